@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <iostream>
@@ -314,25 +315,37 @@ int run(const std::string& mode, int argc, char** argv) {
     if (!account::store_token_file(environment, secrets, service->base_url(), "refresh-1")) return 2;
   }
 
-  const auto script = [mode](ui::QtMainWindow& window) {
+  // KELVRA_BENCH_PRESS_FILE: once signed in the program says so
+  // ("KELVRA_BENCH signed_in") and presses Start only once that file exists,
+  // whether or not the other side is there yet (a meeting program not
+  // playing yet).
+  const std::string press_file = environment.get("KELVRA_BENCH_PRESS_FILE").value_or("");
+  const auto script = [mode, press_file](ui::QtMainWindow& window) {
     if (mode == "signin") {
       once(window, [&window] { return window.get_startup_complete() && !window.get_signed_in(); },
            [mode] { report_ready(mode); }, "the sign-in page");
       return;
     }
-    auto signed_in = [&window, mode] {
-      return window.get_signed_in() && window.get_speak_enabled() && (mode != "both" || window.get_listen_enabled());
+    auto signed_in = [&window, mode, press_file] {
+      return window.get_signed_in() && window.get_speak_enabled() &&
+             (mode != "both" || !press_file.empty() || window.get_listen_enabled());
     };
-    once(window, signed_in, [&window, mode] {
-      if (mode == "idle") {
-        report_ready(mode);
-        return;
-      }
+    const auto start = [&window, mode] {
       std::printf("KELVRA_BENCH_PRESSED at_ms=%lld\n", steady_ms());
       std::fflush(stdout);
       press(window, "toggle_translation");
       once(window, [&window] { return window.get_status_text() == "会话已开始"; }, [mode] { report_ready(mode); },
            "the meeting to start");
+    };
+    once(window, signed_in, [&window, mode, press_file, start] {
+      if (mode == "idle") {
+        report_ready(mode);
+        return;
+      }
+      if (press_file.empty()) return start();
+      std::printf("KELVRA_BENCH signed_in at_ms=%lld\n", steady_ms());
+      std::fflush(stdout);
+      once(window, [press_file] { return std::filesystem::exists(press_file); }, start, "the press file", 1200);
     }, "sign-in");
   };
 

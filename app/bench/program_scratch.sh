@@ -14,6 +14,7 @@ cleanup() {
     kill -KILL "$program_pid" 2>/dev/null || true
   fi
   if [ -s "$scratch/tone.pid" ]; then kill "$(cat "$scratch/tone.pid")" 2>/dev/null || true; fi
+  if [ -s "$scratch/stamper.pid" ]; then kill "$(cat "$scratch/stamper.pid")" 2>/dev/null || true; fi
   # The browser of KELVRA_BENCH_OTHER_SIDE=chromium, by its own profile
   # folder: its session (setsid) holds its helpers.
   browser=$(pgrep -o -f -- "--user-data-dir=$scratch/chromium" || true)

@@ -55,17 +55,67 @@ fi
 # with the other side's 650 Hz tone 3 s on) KELVRA_BENCH_JOIN_S (1) seconds
 # before the program starts, for KELVRA_BENCH_LISTEN=system or
 # app:/usr/lib/chromium/chromium.
-if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = chromium ]; then
-  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new --no-sandbox \
+start_browser() {
+  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new --no-sandbox --disable-gpu \
+    --disable-quic --disable-background-networking --disable-component-update --disable-sync \
     --use-fake-ui-for-media-stream --autoplay-policy=no-user-gesture-required --no-first-run \
     --user-data-dir="$scratch/chromium" "file://$root/app/bench/chromium_join.html" </dev/null >/dev/null 2>&1
+}
+if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = chromium ]; then
+  start_browser
   sleep "${KELVRA_BENCH_JOIN_S:-1}"
+fi
+
+# KELVRA_BENCH_OTHER_SIDE=chromium-at-start: the program signs in first; then
+# the browser is started KELVRA_BENCH_PRESS_AFTER_S (0.5) seconds before the
+# Start is pressed, or, when negative, that long after it, and each new
+# stream of the server is stamped on the program's clock (the bench's
+# KELVRA_BENCH_APP_STREAM lines), so the other side's first sound at its
+# service can be read against the browser's first stream.
+press_file=
+if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = chromium-at-start ]; then
+  press_file="$scratch/press"
+  PULSE_SERVER="unix:$scratch/pulse/native" python3 -c '
+import re, subprocess, sys, time
+out = open(sys.argv[1], "w", buffering=1)
+events = subprocess.Popen(["pactl", "subscribe"], stdout=subprocess.PIPE, text=True)
+for line in events.stdout:
+    new = re.search(r"Event .new. on sink-input #(\d+)", line)
+    if not new:
+        continue
+    at_ms = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
+    listing = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True, text=True).stdout
+    block = re.search(r"Sink Input #%s\n(.*?)(?:\n\n|\Z)" % new.group(1), listing, re.S)
+    binary = re.search(r"application.process.binary = \"([^\"]*)\"", block.group(1)) if block else None
+    print("KELVRA_BENCH_APP_STREAM at_ms=%d input=%s binary=%s" % (at_ms, new.group(1), binary.group(1) if binary else "?"), file=out)
+' "$scratch/streams.log" &
+  echo $! >"$scratch/stamper.pid"
 fi
 
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
   TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" KELVRA_BENCH_PLATFORM=$platform \
+  KELVRA_BENCH_PRESS_FILE="$press_file" \
   "$build/app/kelvra-meeting-bench" "$mode" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
+
+if [ -n "$press_file" ]; then
+  for _ in $(seq 1200); do
+    grep -q '^KELVRA_BENCH signed_in' "$scratch/out.log" 2>/dev/null && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  after=${KELVRA_BENCH_PRESS_AFTER_S:-0.5}
+  if awk -v a="$after" 'BEGIN { exit !(a < 0) }'; then
+    touch "$press_file"
+    sleep "${after#-}"
+    start_browser
+  else
+    start_browser
+    sleep "$after"
+    touch "$press_file"
+  fi
+  echo "KELVRA_BENCH browser_started_s=$after"
+fi
 
 # The ready line comes once the meeting runs (at rest once signed in, in
 # mode signin once the sign-in page shows).
@@ -159,13 +209,18 @@ measure() {
     'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
   # How long after the press each service got its first sound (stamped
   # within 100 ms, on the same clock).
-  awk '/^KELVRA_BENCH_PRESSED / { split($2, a, "="); pressed = a[2] }
-       /^KELVRA_BENCH_FIRST_SOUND / { split($2, s, "="); split($3, t, "="); first[s[2]] = t[2] }
-       END { for (k in first) if (pressed) printf "KELVRA_BENCH_FIRST_SOUND service=%s after_press_ms=%d\n", k, first[k] - pressed }' \
-    "$scratch/out.log" | sort
+  # With the browser stamped: also after its first stream.
+  cat "$scratch/out.log" "$scratch/streams.log" 2>/dev/null |
+    awk '/^KELVRA_BENCH_PRESSED / { split($2, a, "="); pressed = a[2] }
+         /^KELVRA_BENCH_APP_STREAM .*binary=chromium/ { split($2, a, "="); if (!app) app = a[2] }
+         /^KELVRA_BENCH_FIRST_SOUND / { split($2, s, "="); split($3, t, "="); first[s[2]] = t[2] }
+         END { for (k in first) if (pressed) {
+                 printf "KELVRA_BENCH_FIRST_SOUND service=%s after_press_ms=%d", k, first[k] - pressed
+                 if (app) printf " app_stream_after_press_ms=%d after_app_stream_ms=%d", app - pressed, first[k] - app
+                 printf "\n" } }' | sort
   # What the captures said of themselves: each stream's first block, a
   # stream opened again or given up, audio dropped as stale.
-  grep -E '^KELVRA_(CAPTURE_[A-Z_]+|MIC_STALLED|BUS stalled|STALE_AUDIO)' "$scratch/err.log" | sed 's/^/KELVRA_BENCH_LOG /' || true
+  grep -E '^KELVRA_(CAPTURE_[A-Z_]+|MIC_STALLED|BUS stalled|STALE_AUDIO|LISTEN|SOURCES saved)' "$scratch/err.log" | sed 's/^/KELVRA_BENCH_LOG /' || true
   # Resident memory and threads at the end of the window.
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 }
        END { printf "KELVRA_BENCH_MEMORY rss_mib=%.1f threads=%d\n", rss / 1024, threads }' "/proc/$program_pid/status"

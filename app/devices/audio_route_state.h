@@ -35,6 +35,11 @@ struct AudioRouteState {
   // long freeze or a restart of the sound server ends it); cleared by the
   // recovery that starts it again, a new choice of source, or the end.
   bool listen_capture_lost = false;
+  // A start found the saved application not listed (an application is
+  // listed only while it has a stream, so one that has not played yet reads
+  // as missing): the meeting waits for it as for one whose capture ended.
+  // Set by the start, taken over by the recovery.
+  bool listen_app_awaited_at_start = false;
   bool microphone_follows_default = false;  // the saved microphone is the system's default
 
   // The catalog failure last logged; cleared by a catalog. A lasting failure

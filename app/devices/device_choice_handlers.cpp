@@ -186,6 +186,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   context.meeting.restart_direction(MeetingDirection::Listen, waits, generation);
   state.selected_source = static_cast<std::size_t>(row);
   state.listen_capture_lost = false;
+  state.listen_app_awaited_at_start = false;
   state.source_ready =
       source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
 

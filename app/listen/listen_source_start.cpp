@@ -18,7 +18,8 @@ Result<bool> start_meeting_bus(ListenSourceState& state, std::uint64_t generatio
       MeetingBusTarget{.listen_generation = state.generation,
                        .generation = generation,
                        .listen_capture = state.listen_capture,
-                       .dropped = std::make_shared<std::atomic<std::uint64_t>>(0)});
+                       .dropped = std::make_shared<std::atomic<std::uint64_t>>(0)},
+      state.meeting_bus_memory);
   if (!follower) return fail(follower.error());
   const bool ready = meeting_bus_follow_status(**follower).ready;
   state.meeting_bus = std::move(follower).value();

@@ -39,6 +39,8 @@ struct ListenSourceState {
   // user told); a fresh one at every start.
   std::shared_ptr<std::atomic<bool>> tap_failed = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<MeetingBusFollower> meeting_bus{};
+  // What the meeting bus found of the cable's ends, from one meeting to the next.
+  std::shared_ptr<MeetingBusMemory> meeting_bus_memory = std::make_shared<MeetingBusMemory>();
   CaptureHelperSlot helper{};
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/listen/meeting_bus_memory.h"
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/follower_handle.h"
 #include "base/result.h"
@@ -57,12 +58,16 @@ class MeetingBusFollower {
 // forwards every current chunk to the target as meeting-bus audio; a lost
 // stream is reopened within one rest. Each opened stream takes the next
 // value of `sink_generation`, so chunks of a replaced stream are refused.
+// A capture end that stays silent through its reopens gives way to the
+// monitor of the cable's render end; `memory` (shared by the meetings,
+// none: this follower's own) keeps that for the server's life, so a later
+// meeting opens the monitor at once and tries the capture end beside it.
 // Returns once the first open attempt is over. Fails with "meeting bus
 // monitor: <system text>" or "meeting bus monitor exited during
 // initialization". `routing`'s objects must outlive the follower.
 Result<std::unique_ptr<MeetingBusFollower>> spawn_meeting_bus_follow(
     const audio_routing::AudioRouting& routing, std::shared_ptr<std::atomic<std::uint64_t>> sink_generation,
-    MeetingBusTarget target);
+    MeetingBusTarget target, std::shared_ptr<MeetingBusMemory> memory = nullptr);
 
 inline MeetingBusStatus meeting_bus_follow_status(const MeetingBusFollower& follower) { return follower.status(); }
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/devices/device_catalog.h"
 #include "base/log.h"
 
@@ -22,10 +23,13 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak, devices::RaisedNotice
   devices::AudioRouteState& routes = *context_.routes;
   if (!context_.start->running()) {
     routes.listen_capture_lost = false;
+    routes.listen_app_awaited_at_start = false;
     loss_seen_ = false;
     restarts_in_a_row_ = 0;
     wait_given_up_ = wait_given_up_ || app_awaited_;
     app_awaited_ = false;
+  } else if (routes.listen_app_awaited_at_start) {
+    await_app_from_start(*window, source_notice);
   } else if (!routes.listen_capture_lost) {
     loss_seen_ = false;
     app_awaited_ = false;
@@ -42,7 +46,7 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak, devices::RaisedNotice
   }
   if (restarts_in_a_row_ >= most_restarts_in_a_row) return give_up(*window);
   if (!context_.apps || !context_.source_control || context_.apps->busy()) return;
-  if (last_try_ && now - *last_try_ < listen_recovery_interval) return;
+  if (last_try_ && now - *last_try_ < (app_awaited_ ? app_wait_listing_interval : listen_recovery_interval)) return;
   last_try_ = now;
   // The listing asks the sound server, so it also tells whether it answers
   // for system audio.
@@ -50,6 +54,26 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak, devices::RaisedNotice
                                                         const Result<listen::ListenSource>& found) {
     self->listed(window, found);
   });
+}
+
+// The start's own listing just now lacked the application: the next one
+// comes at the wait's interval.
+void ListenRecovery::await_app_from_start(api::MainWindow& window, devices::RaisedNotice& source_notice) {
+  devices::AudioRouteState& routes = *context_.routes;
+  routes.listen_app_awaited_at_start = false;
+  routes.listen_capture_lost = true;
+  loss_seen_ = true;
+  restarts_in_a_row_ = 0;
+  app_awaited_ = true;
+  last_try_ = context_.now();
+  log::failure("KELVRA_LISTEN waiting for the saved app to play");
+  show_waiting(window, true);
+  const auto* missing = routes.selected_source < routes.source_rows.size()
+                            ? std::get_if<listen::ListenMissingApp>(&routes.source_rows[routes.selected_source])
+                            : nullptr;
+  if (missing == nullptr) return;
+  start_wait_notice_ = api::phrase("正在等待应用 · {0}", false, {listen::missing_app_name(*missing)});
+  devices::raise_notice(window, source_notice, start_wait_notice_);
 }
 
 void ListenRecovery::listed(api::MainWindow& window, const Result<listen::ListenSource>& found) {
@@ -69,6 +93,7 @@ void ListenRecovery::restart(api::MainWindow& window, const listen::ListenSource
   routes.listen_capture_lost = false;
   loss_seen_ = false;
   app_awaited_ = false;
+  start_wait_notice_.clear();
   show_waiting(window, false);
   ++restarts_in_a_row_;
   last_restart_ = context_.now();
@@ -112,6 +137,13 @@ void ListenRecovery::show_waiting(api::MainWindow& window, bool waiting) {
 // waiting text until it reports ready, which takes the notice down.
 void ListenRecovery::show_waiting_notice(api::MainWindow& window, devices::RaisedNotice& notice) {
   const bool ours = !notice.text.empty() && window.get_notice_text() == notice.text;
+  if (!start_wait_notice_.empty()) {
+    // A start's wait says so in the row's words; it ends with the wait.
+    const bool shown = ours && notice.text == start_wait_notice_;
+    if (shown && app_awaited_) return;
+    if (shown) devices::take_down_notice(window, notice);
+    start_wait_notice_.clear();
+  }
   const bool waiting_shown = ours && notice.text == waiting_for_app_notice;
   if (app_awaited_ && ours && !waiting_shown) {
     notice_before_wait_ = notice.text;

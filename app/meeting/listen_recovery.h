@@ -18,8 +18,11 @@
 
 namespace kelvra::app::meeting {
 
-// Tries no more often than this.
+// Tries no more often than this; while it waits for the application, it
+// lists at the shorter interval, so that the application's first stream is
+// taken up within a second and a half.
 inline constexpr std::chrono::milliseconds listen_recovery_interval{2000};
+inline constexpr std::chrono::milliseconds app_wait_listing_interval{500};
 // Restarts in a row whose capture ended within `lasting_capture` again;
 // after that many the user chooses again.
 inline constexpr int most_restarts_in_a_row = 3;
@@ -46,7 +49,9 @@ struct ListenRecoveryContext {
 // looked for as long as the meeting runs, since meeting programs restart
 // slowly (an update, a crash, a rejoin); meanwhile its row says that the
 // meeting waits for it. UI thread only; shared, since a listing's answer
-// comes back to it.
+// comes back to it. A start that found the saved application not listed
+// (AudioRouteState::listen_app_awaited_at_start) waits for it the same way,
+// with the row's words as its notice; Stop ends the wait.
 class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
  public:
   explicit ListenRecovery(ListenRecoveryContext context) : context_(std::move(context)) {}
@@ -58,6 +63,7 @@ class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
   void tick(const api::MainWindowWeak& weak, devices::RaisedNotice& source_notice);
 
  private:
+  void await_app_from_start(api::MainWindow& window, devices::RaisedNotice& source_notice);
   void listed(api::MainWindow& window, const Result<listen::ListenSource>& found);
   void restart(api::MainWindow& window, const listen::ListenSource& source);
   void give_up(api::MainWindow& window);
@@ -71,6 +77,7 @@ class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
   bool app_awaited_ = false;  // the last listing lacked the saved application
   bool wait_given_up_ = false;  // the wait ended without the application
   std::string notice_before_wait_;
+  std::string start_wait_notice_;  // put up by a start's wait, while it is up
   std::optional<std::chrono::steady_clock::time_point> last_try_;
   std::optional<std::chrono::steady_clock::time_point> last_restart_;
   int restarts_in_a_row_ = 0;

@@ -1,6 +1,7 @@
 #include "app/meeting/meeting_start_handler.h"
 
 #include <string_view>
+#include <variant>
 
 #include "api/language_table.h"
 #include "api/runtime_text.h"
@@ -143,7 +144,9 @@ bool refuse_without_sound_server(api::MainWindow& window, MeetingStart& start, d
 // one that started since: the saved application is looked for afresh, and
 // the start goes on with what runs now. The readiness the press found
 // holds for all but the source (the device-health timer reads a pressed
-// start as running).
+// start as running). An application is listed only while it has a stream,
+// so a meeting program that runs but has not played yet is missing: Listen
+// then waits for it, as for one that went away.
 void start_after_listing(const api::MainWindowWeak& weak, const MeetingStartContext& context, ProviderKind service,
                          bool managed) {
   const devices::AudioRouteState& routes = *context.routes;
@@ -159,8 +162,10 @@ void start_after_listing(const api::MainWindowWeak& weak, const MeetingStartCont
     // still checks the process it is given.
     listen::ListenSource source = found ? *found : listen::ListenSource{};
     if (!found && now.selected_source < now.source_rows.size()) source = now.source_rows[now.selected_source];
+    const auto* missing = found ? std::get_if<listen::ListenMissingApp>(&source) : nullptr;
     start_meeting_directions(weak, *kept, service, managed,
-                             {speak, playback && devices::ready_while_idle(source, now.meeting_bus_present)});
+                             {speak, playback && devices::ready_while_idle(source, now.meeting_bus_present),
+                              playback && missing && !missing->several_running});
   });
 }
 
@@ -252,7 +257,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
     const auto* missing = std::get_if<listen::ListenMissingApp>(&routes.source_rows[routes.selected_source]);
     if (missing && missing->several_running) window->set_notice_text("来源应用有多个实例，请重新选择");
   }
-  if (!speak && !listen) return start.directions_started(*window);
+  if (!speak && !listen && !ready.listen_awaits_app) return start.directions_started(*window);
   const workers::InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
                                                                  : workers::InputChoice{workers::InputOff{}};
@@ -276,6 +281,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
       return;
     }
   }
+  routes.listen_app_awaited_at_start = ready.listen_awaits_app;
   start.directions_started(*window);
 }
 

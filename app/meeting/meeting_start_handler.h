@@ -63,6 +63,8 @@ struct MeetingStartContext {
 struct DirectionsReady {
   bool speak = false;
   bool listen = false;
+  // Listen waits for the saved application, which is not listed yet.
+  bool listen_awaits_app = false;
 };
 
 // UI thread only.

@@ -236,6 +236,19 @@ Result<std::uint32_t> PulseClient::load_module(const std::string& name, const st
   return index;
 }
 
+Result<std::uint32_t> PulseClient::server_cookie() const {
+  Connection connection(Clock::now() + deadline_, stop_);
+  if (auto connected = connection.connect(server_); !connected) return fail(connected.error());
+  std::optional<std::uint32_t> cookie;
+  const auto on_info = [](pa_context*, const pa_server_info* info, void* user) {
+    if (info != nullptr) *static_cast<std::optional<std::uint32_t>*>(user) = info->cookie;
+  };
+  auto done = connection.finish(pa_context_get_server_info(connection.context(), on_info, &cookie));
+  if (!done) return fail(done.error());
+  if (!cookie) return fail(pulse_server_error(connection.last_error()));
+  return *cookie;
+}
+
 Status PulseClient::check_connection() const {
   Connection connection(Clock::now() + deadline_, stop_);
   return connection.connect(server_);

@@ -78,6 +78,9 @@ class PulseClient {
   // The new module's index.
   virtual Result<std::uint32_t> load_module(const std::string& name, const std::string& argument) const;
   virtual Status unload_module(std::uint32_t index) const;
+  // The server's cookie, which each server draws at random as it starts:
+  // it tells a server that was started again from the one before.
+  virtual Result<std::uint32_t> server_cookie() const;
   // Connects and disconnects: whether a server takes connections now. A
   // server that accepts but does not answer fails with ErrorKind::Timeout.
   virtual Status check_connection() const;

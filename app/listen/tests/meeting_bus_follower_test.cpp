@@ -11,11 +11,13 @@
 #include "app/listen/tests/listen_fixture.h"
 #include "audio-routing/tests/device/follower_support.h"
 #include "audio/audio_controller.h"
+#include "audio/capture_stall.h"
 #include "audio-host/tests/device/program_runner.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "platform/child_process.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/hang_bound.h"
 #include "testing/pulse/test_cable.h"
 #include "testing/result_assertions.h"
 
@@ -243,6 +245,89 @@ TEST_F(ListenOnOwnDaemon, ACaptureEndThatStaysSilentGivesWayToTheCablesMonitor) 
     ASSERT_FALSE(block.samples.empty());
   } while (peak(block) < 0.4f);
   EXPECT_TRUE(meeting_bus_follow_status(**follower).ready);
+}
+
+// A capture end found dead in one meeting stays so for its server's life:
+// the next meeting opens the cable's monitor at once and hears the tone
+// within a second, while it tries the capture end beside it; once that
+// delivers again, the meeting after reads it again.
+TEST_F(ListenOnOwnDaemon, ACaptureEndFoundDeadIsPassedOverByTheNextMeetingUntilItDeliversAgain) {
+  if (kelvra::testing::on_pipewire()) GTEST_SKIP() << "PipeWire's suspended source still delivers";
+  auto generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto listen_capture = std::make_shared<engine::CaptureSender>();
+  Receiver<engine::CapturedAudio> receiver = listen_capture->replace();
+  auto memory = std::make_shared<MeetingBusMemory>();
+  const auto meeting = [&] {
+    return spawn_meeting_bus_follow(
+        routing, std::make_shared<std::atomic<std::uint64_t>>(0),
+        MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture}, memory);
+  };
+  // Whether a loud block comes within `wait`.
+  const auto tone_heard = [&](std::chrono::milliseconds wait = std::chrono::seconds(30)) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      auto received = receiver.receive_for(left);
+      if (received.status != ReceiveStatus::Received) return false;
+      if (received.value && peak(*received.value) >= 0.4f) return true;
+    }
+  };
+  const auto stall_lines = [&] { return log.matching(log::Stream::Err, "KELVRA_BUS stalled"); };
+  const auto passed_over = [&] {
+    return log.matching(log::Stream::Err, "KELVRA_BUS the cable's capture end listen_output stayed silent earlier");
+  };
+  const auto fresh_tone = [&] {
+    if (pacat) (void)platform::kill_and_wait_child(pacat->pid);
+    pacat.reset();
+    play_tone();
+    while (receiver.try_receive().status == ReceiveStatus::Received) {
+    }
+  };
+
+  play_tone();
+  {
+    auto first = meeting();
+    ASSERT_TRUE(first.ok()) << first.error().user_text;
+    ASSERT_TRUE(tone_heard());
+    ASSERT_EQ(daemon.pactl({"suspend-source", "listen_output", "1"}).exit_code, 0);
+    ASSERT_TRUE(wait_until(
+        [&] { return !stall_lines().empty() && stall_lines().back().ends_with("on the cable's monitor"); },
+        std::chrono::seconds(90)));
+  }
+  // Each stall line gives the silence that made it: at least the wait.
+  for (const std::string& line : stall_lines()) {
+    const auto at = line.find("silent_ms=");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_GE(std::stoll(line.substr(at + 10)), audio::capture_stall_limit.count()) << line;
+  }
+  const std::size_t stalls_in_the_first = stall_lines().size();
+
+  fresh_tone();
+  const auto opened = std::chrono::steady_clock::now();
+  {
+    auto second = meeting();
+    ASSERT_TRUE(second.ok()) << second.error().user_text;
+    const auto bound = kelvra::testing::hang_bound(std::chrono::seconds(1));
+    ASSERT_TRUE(tone_heard(bound)) << "the second meeting opened the dead capture end again";
+    kelvra::testing::record_wait("second_meeting_tone", opened, bound, std::chrono::seconds(1));
+    EXPECT_TRUE(meeting_bus_follow_status(**second).ready);
+    EXPECT_EQ(stall_lines().size(), stalls_in_the_first);
+
+    // The capture end comes back: the trial beside the monitor finds it.
+    ASSERT_EQ(daemon.pactl({"suspend-source", "listen_output", "0"}).exit_code, 0);
+    ASSERT_TRUE(wait_until(
+        [&] {
+          return !log.matching(log::Stream::Err, "KELVRA_BUS the cable's capture end listen_output delivers again").empty();
+        },
+        std::chrono::seconds(90)));
+  }
+  EXPECT_EQ(passed_over().size(), 1u);
+  fresh_tone();
+  auto third = meeting();
+  ASSERT_TRUE(third.ok()) << third.error().user_text;
+  ASSERT_TRUE(tone_heard());
+  EXPECT_EQ(passed_over().size(), 1u);
 }
 
 // The real capture program, capturing the whole system as the main program

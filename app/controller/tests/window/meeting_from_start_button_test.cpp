@@ -335,7 +335,18 @@ class MeetingFromTheStartButton : public ::testing::Test {
 // process.
 class SavedAppAtStart : public MeetingFromTheStartButton {};
 class ListenAfterAFreeze : public MeetingFromTheStartButton {};
-class RealPlayerAtStart : public MeetingFromTheStartButton {};
+class RealPlayerAtStart : public MeetingFromTheStartButton {
+ protected:
+  // The real capture program, the player in `folder` saved as the other
+  // side, the microphone off, in English.
+  static void capture_the_player(MeetingRig& rig, const std::filesystem::path& folder) {
+    rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+    rig.own_pid = static_cast<std::int32_t>(::getpid());
+    rig.settings.mic_source = audio_routing::DevicePreference::off();
+    rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder).string());
+    rig.settings.ui_language = "en";
+  }
+};
 class MeetingThroughAFreeze : public MeetingFromTheStartButton {};
 class IdleSystemAudioThroughAFreeze : public MeetingFromTheStartButton {};
 
@@ -406,8 +417,8 @@ TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 // The player the other side speaks through, saved as the source, is
 // started after Kelvra, restarted while it waits, then closed: each Start
 // lists the applications again and captures the process running then, or
-// says the player is not running; coming back to the window lists them
-// again too.
+// waits for the player while it is not listed; coming back to the window
+// lists them again too.
 TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
@@ -460,9 +471,15 @@ TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
     capture.gone();
     const std::size_t captures = capture.captures().size();
     start_until_running();
-    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    // Not playing yet, as far as a listing can tell: the meeting waits for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "正在等待应用 · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
     EXPECT_EQ(capture.captures().size(), captures);
     stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "应用未运行 · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
 
     // Back in the window, the row is true again without a start.
     capture.runs(4003, 13);
@@ -571,11 +588,7 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
   if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
   MeetingRig rig(daemon.server());
-  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
-  rig.own_pid = static_cast<std::int32_t>(::getpid());
-  rig.settings.mic_source = audio_routing::DevicePreference::off();
-  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
-  rig.settings.ui_language = "en";
+  capture_the_player(rig, folder.path());
 
   using std::chrono::steady_clock;
   const auto ms_since = [](steady_clock::time_point from) {
@@ -631,6 +644,63 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
     EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "App not running · Meeting player"; },
                                 generous_ms))
         << selected_source_row(window);
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// A meeting program that runs but has not played yet is not listed: a
+// Start then waits for it (the row and the notice say so) until Stop ends
+// the wait; the next Start's wait takes the player up once it plays, 2 s
+// after the press, and its words reach the service.
+TEST_F(RealPlayerAtStart, AStartBeforeThePlayerPlaysWaitsForItAndTakesItUp) {
+  kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
+  const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
+  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
+  MeetingRig rig(daemon.server());
+  capture_the_player(rig, folder.path());
+
+  using std::chrono::steady_clock;
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in(); }, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "App not running · meeting-player");
+    const auto waits = [&] {
+      return selected_source_row(window) == "Waiting for the app · meeting-player" &&
+             window.read_member<std::string>("notice_text") == "正在等待应用 · meeting-player";
+    };
+
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor(waits, generous_ms))
+        << selected_source_row(window) << " / " << window.read_member<std::string>("notice_text");
+    EXPECT_TRUE(window.read_member<bool>("translation_running"));
+    press(window, "toggle_translation");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return selected_source_row(window) == "App not running · meeting-player" &&
+                 window.read_member<std::string>("notice_text").empty();
+        },
+        generous_ms))
+        << selected_source_row(window) << " / " << window.read_member<std::string>("notice_text");
+    EXPECT_FALSE(window.read_member<bool>("translation_running"));
+
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor(waits, generous_ms)) << selected_source_row(window);
+    QTest::qWait(2'000);  // the meeting program plays a while after the press
+    SpeechPlayer player(SpeechPlayer::program(folder.path()), *speech);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink_input_of(daemon, "Meeting player"); }, generous_ms));
+    const auto playing = steady_clock::now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture_targets().empty(); }, generous_ms)) << status_of(window);
+    EXPECT_EQ(capture_targets(), std::vector<std::string>{"pid:" + std::to_string(player.pid())});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= 10; }, generous_ms))
+        << "the player's words never reached the service";
+    RecordProperty("playing_to_words_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - playing)
+                                        .count()));
+    EXPECT_TRUE(window.read_member<bool>("listen_enabled"));
+    EXPECT_EQ(selected_source_row(window), "Meeting player (" + std::to_string(player.pid()) + ")");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.read_member<std::string>("notice_text").empty(); }, generous_ms))
+        << window.read_member<std::string>("notice_text");
+    press(window, "toggle_translation");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture_targets().empty(); }, generous_ms));
   };
   EXPECT_EQ(rig.run(meeting), 0);
 }
