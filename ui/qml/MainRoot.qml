@@ -63,6 +63,21 @@ RootBindings {
     language_chip_codes: ["ZH", "EN", "EN", "ZH"]
     language_chip_rows: [0, 1, 1, 0]
 
+    // The user went on without the saved sign-in while the keyring does not
+    // answer (keyring_state 5), or signed out meanwhile, which removed it:
+    // until the keyring answers, no sign-in page offers to wait for it.
+    property bool keyring_passed: false
+    onKeyring_stateChanged: {
+        if (keyring_state !== 5)
+            keyring_passed = false
+    }
+    // At once, so the sign-in page that the sign-out brings never shows
+    // the card.
+    onSigned_inChanged: {
+        if (!signed_in && keyring_state === 5)
+            keyring_passed = true
+    }
+
     // Measured, never shown: the service name as the header's service pill
     // sets it, and the two language buttons of the header. Each sits in a
     // hidden zero-size clip, out of painting, input, Tab and screen readers.
@@ -527,6 +542,7 @@ RootBindings {
 
     // Control or Meta with Return: true when the window took the key.
     function start_key() {
-        return WindowKeys.start_key(win, content_key_scope, Tr.t("请检查音频设备", "Check audio devices"))
+        return WindowKeys.start_key(win, content_key_scope, layer_stack.top_layer,
+                                    Tr.t("请检查音频设备", "Check audio devices"))
     }
 }
