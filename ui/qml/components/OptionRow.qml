@@ -45,6 +45,8 @@ Rectangle {
     // Off is said to assistive clients (button_accessibility.h).
     readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label
+    // The keyboard's row of a list whose keys are on its scope.
+    Accessible.focused: highlighted
     // The accessibility press (see AppButton).
     function accessiblePressAction() {
         activate()
