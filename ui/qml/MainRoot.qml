@@ -154,10 +154,12 @@ RootBindings {
     // flag: the layer is built before the flag's other followers hear of
     // it), where the popup's layer opens. The menus' Tab goes round their
     // rows, the scope no stop of its own; the language list and the voice
-    // picker take Tab themselves.
+    // picker take Tab themselves. While a scope has the keys, its list's
+    // highlighted row reads as focused to assistive clients.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: service_menu_layer.item !== null
         activeFocusOnTab: false
@@ -166,6 +168,7 @@ RootBindings {
     FocusScope {
         id: language_picker_key_scope
         objectName: "language_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: language_list_layer.item !== null
         activeFocusOnTab: true
@@ -174,6 +177,7 @@ RootBindings {
     FocusScope {
         id: device_picker_key_scope
         objectName: "device_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
         activeFocusOnTab: false
@@ -182,6 +186,7 @@ RootBindings {
     FocusScope {
         id: voice_picker_key_scope
         objectName: "voice_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: voice_picker_layer.item !== null
         activeFocusOnTab: true
