@@ -202,6 +202,8 @@ TEST(SignInPageKeyring, GoneOnWithoutAnUnansweredKeyringASignInLastsThisRun) {
   app.type("13800138000");
   ASSERT_TRUE(app.click("send_code_button"));
   ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/send") == 1; }));
+  // The form takes the code once the service's answer is in: the countdown.
+  ASSERT_TRUE(app.wait_until([&] { return app.member("sms_resend_seconds").toInt() > 0; }));
   ASSERT_TRUE(app.click("code_field"));
   app.type("123456");
   ASSERT_TRUE(app.click("sign_in_button"));
