@@ -69,7 +69,6 @@ class AccessibleItemNode : public QAccessibleObject {
     return state;
   }
 
- private:
   // The `Accessible` attached object of a QML item is one of its children.
   QVariant attached_property(const char* name) const {
     for (const QObject* child : item()->children()) {

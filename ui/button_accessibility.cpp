@@ -9,24 +9,32 @@ namespace {
 
 constexpr const char* marker = "tells_assistive_clients_when_off";
 
-class ButtonNode final : public AccessibleItemNode, public QAccessibleActionInterface {
+class MarkedControlNode final : public AccessibleItemNode, public QAccessibleActionInterface {
  public:
-  explicit ButtonNode(QQuickItem* button) : AccessibleItemNode(button) {}
+  explicit MarkedControlNode(QQuickItem* control) : AccessibleItemNode(control) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
     return AccessibleItemNode::interface_cast(type);
   }
-  QAccessible::Role role() const override { return QAccessible::Button; }
+  QAccessible::Role role() const override {
+    const int declared = attached_property("role").toInt();
+    return declared != QAccessible::NoRole ? QAccessible::Role(declared) : QAccessible::Button;
+  }
   QAccessible::State state() const override {
     QAccessible::State state = shown_state();
     state.disabled = !item()->isEnabled();
+    state.focusable = state.focusable || attached_property("focusable").toBool();
+    state.focused = state.focused || attached_property("focused").toBool();
+    state.checkable = attached_property("checkable").toBool();
+    state.checked = attached_property("checked").toBool();
     return state;
   }
 
   // As Qt's item node lists them for a button.
   QStringList actionNames() const override {
-    QStringList names{pressAction()};
+    QStringList names;
+    if (item()->metaObject()->indexOfMethod("accessiblePressAction()") >= 0) names.append(pressAction());
     if (item()->activeFocusOnTab()) names.append(setFocusAction());
     return names;
   }
@@ -39,13 +47,13 @@ class ButtonNode final : public AccessibleItemNode, public QAccessibleActionInte
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-QAccessibleInterface* button_factory(const QString&, QObject* object) {
+QAccessibleInterface* marked_control_factory(const QString&, QObject* object) {
   if (object == nullptr || !object->isQuickItemType() || !object->property(marker).toBool()) return nullptr;
-  return new ButtonNode(static_cast<QQuickItem*>(object));
+  return new MarkedControlNode(static_cast<QQuickItem*>(object));
 }
 
 }  // namespace
 
-void install_button_accessibility() { QAccessible::installFactory(button_factory); }
+void install_button_accessibility() { QAccessible::installFactory(marked_control_factory); }
 
 }  // namespace kelvra::ui

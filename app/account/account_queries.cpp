@@ -145,7 +145,8 @@ Status check_refresh_token_unchanged(const AccountService& service, const std::s
 }
 
 Status clear_stored_session(const AccountService& service) {
-  if (kept_for_this_run(service)) return {};
+  // Also for a session kept for this run: the user signs out of the saved
+  // one too, and removing the file needs no keyring.
   if (auto status = memo_check(service); !status) return status;
   Status deleted = delete_token_file(service.context().environment, service.base_url());
   remember(service, deleted);

@@ -50,7 +50,7 @@ Status store_session_tokens(const AccountService& service);
 Status check_refresh_token_unchanged(const AccountService& service, const std::string& refresh_token);
 
 // Deletes the token file. Changes nothing but the memo. A session kept for
-// this run leaves the file (not its own) alone.
+// this run deletes it too: a sign-out leaves no saved sign-in.
 Status clear_stored_session(const AccountService& service);
 
 }  // namespace kelvra::app::account

@@ -61,7 +61,8 @@ struct AccountState {
   bool sign_out_incomplete = false;
   // The session lives in memory for this run only: signed in while the
   // keyring that seals the token file had not answered. The file (another
-  // session's, or none) is neither written, compared nor deleted for it.
+  // session's, or none) is neither written nor compared for it; its
+  // sign-out deletes it.
   bool kept_for_this_run = false;
 
   // Serialises translation-node discovery; each fresh state gets its own,

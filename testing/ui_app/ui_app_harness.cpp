@@ -57,7 +57,10 @@ UiAppHarness::UiAppHarness(Options options) : options_(std::move(options)) {
   environment.set("APPDATA", data_.path().string());
   environment.set("XDG_DATA_HOME", (data_.path() / "keys").string());
   if (options_.unanswered_keyring) {
-    keyring_.emplace(data_.path() / "keyring", SecretServiceSetup{.pending_prompter = true});
+    // The daemon's own wait for a prompter that never takes its name ends
+    // at 25 s and dismisses the prompt; this prompter keeps it open.
+    keyring_.emplace(data_.path() / "keyring", SecretServiceSetup{});
+    prompter_.emplace(keyring_->address());
     environment.set("DBUS_SESSION_BUS_ADDRESS", keyring_->address());
     // GLib finds the bus in the process's environment (one case per process).
     ::setenv("DBUS_SESSION_BUS_ADDRESS", keyring_->address().c_str(), 1);

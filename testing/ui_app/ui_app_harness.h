@@ -21,6 +21,7 @@
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/fake_capture/fake_capture_program.h"
 #include "testing/fake_voice_services.h"
+#include "testing/keyring/declining_prompter.h"
 #include "testing/keyring/private_secret_service.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/scripted_browser.h"
@@ -63,8 +64,9 @@ class UiAppHarness {
     std::optional<std::filesystem::path> program{};
     // The user key in a keyring of the test's own (a private Secret
     // Service) whose login keyring is locked at start and whose unlock
-    // prompt never answers: the window says so after 300 ms. A token
-    // seeded before start is sealed while it is still unlocked.
+    // prompt never answers (a prompter of the test's own that leaves every
+    // prompt open): the window says so after 300 ms. A token seeded before
+    // start is sealed while it is still unlocked.
     bool unanswered_keyring = false;
   };
   UiAppHarness() : UiAppHarness(Options{}) {}
@@ -140,6 +142,7 @@ class UiAppHarness {
   std::optional<ScopedPulseServer> pulse_server_;
   TemporaryFolder data_;
   std::optional<PrivateSecretService> keyring_;
+  std::optional<SilentPrompter> prompter_;
   std::optional<platform::KeyringUserKeyGate> gate_;
   std::optional<platform::UserKeySecretStore> secrets_;
   FakeCaptureProgram capture_{KELVRA_FAKE_CAPTURE};

@@ -63,6 +63,21 @@ RootBindings {
     language_chip_codes: ["ZH", "EN", "EN", "ZH"]
     language_chip_rows: [0, 1, 1, 0]
 
+    // The user went on without the saved sign-in while the keyring does not
+    // answer (keyring_state 5), or signed out meanwhile, which removed it:
+    // until the keyring answers, no sign-in page offers to wait for it.
+    property bool keyring_passed: false
+    onKeyring_stateChanged: {
+        if (keyring_state !== 5)
+            keyring_passed = false
+    }
+    // At once, so the sign-in page that the sign-out brings never shows
+    // the card.
+    onSigned_inChanged: {
+        if (!signed_in && keyring_state === 5)
+            keyring_passed = true
+    }
+
     // Measured, never shown: the service name as the header's service pill
     // sets it, and the two language buttons of the header. Each sits in a
     // hidden zero-size clip, out of painting, input, Tab and screen readers.
@@ -139,10 +154,12 @@ RootBindings {
     // flag: the layer is built before the flag's other followers hear of
     // it), where the popup's layer opens. The menus' Tab goes round their
     // rows, the scope no stop of its own; the language list and the voice
-    // picker take Tab themselves.
+    // picker take Tab themselves. While a scope has the keys, its list's
+    // highlighted row reads as focused to assistive clients.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: service_menu_layer.item !== null
         activeFocusOnTab: false
@@ -151,6 +168,7 @@ RootBindings {
     FocusScope {
         id: language_picker_key_scope
         objectName: "language_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: language_list_layer.item !== null
         activeFocusOnTab: true
@@ -159,6 +177,7 @@ RootBindings {
     FocusScope {
         id: device_picker_key_scope
         objectName: "device_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
         activeFocusOnTab: false
@@ -167,6 +186,7 @@ RootBindings {
     FocusScope {
         id: voice_picker_key_scope
         objectName: "voice_picker_key_scope"
+        readonly property bool steers_highlight: true
         height: parent.height
         enabled: voice_picker_layer.item !== null
         activeFocusOnTab: true
@@ -527,6 +547,7 @@ RootBindings {
 
     // Control or Meta with Return: true when the window took the key.
     function start_key() {
-        return WindowKeys.start_key(win, content_key_scope, Tr.t("请检查音频设备", "Check audio devices"))
+        return WindowKeys.start_key(win, content_key_scope, layer_stack.top_layer,
+                                    Tr.t("请检查音频设备", "Check audio devices"))
     }
 }

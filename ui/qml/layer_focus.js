@@ -129,6 +129,12 @@ function next_stop(layer, from, forward) {
     return null
 }
 
+// A key scope that moves a list's highlight (`steers_highlight`): while it
+// has the keys, the highlighted row stands for it.
+function steers_highlight(item) {
+    return item !== null && item.steers_highlight === true
+}
+
 // The key scope a layer's screen names for its own keys (a menu's), or null.
 function screen_key_scope(layer) {
     const screen = layer.item

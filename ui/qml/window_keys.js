@@ -46,8 +46,11 @@ function close_settings_part(win) {
         win.settings_open = false
 }
 
-function start_key_refused(win) {
-    return win.settings_open || win.onboarding_open || win.sign_in_dialog_open || win.sign_in_required
+// Refused while a layer that holds the keys is on top (`top`, LayerStack's
+// top_layer), also one inside the content's scope such as the route menu,
+// and while a screen that is no such layer is up.
+function start_key_refused(win, top) {
+    return top !== null || win.settings_open || win.onboarding_open || win.sign_in_dialog_open || win.sign_in_required
         || win.audio_setup_open || win.monitor_panel_open || win.personal_key_editor_open || win.driver_setup_open
         || win.meeting_app_example_open || win.dropdown_overlay_active || win.driver_installing
         || win.voice_manager_open || win.postpaid_confirm_open
@@ -55,10 +58,10 @@ function start_key_refused(win) {
 
 // Control or Meta with Return, seen before the focused item; true when it
 // took the key. Only while the keys are in the window's content (an open
-// popup's key scope keeps them). `audio_notice` is the translated "check
-// audio devices" text.
-function start_key(win, content_scope, audio_notice) {
-    if (!content_scope.activeFocus || !win.meeting_or_venue_page || start_key_refused(win))
+// popup's key scope keeps them) and no layer is on top. `audio_notice` is
+// the translated "check audio devices" text.
+function start_key(win, content_scope, top, audio_notice) {
+    if (!content_scope.activeFocus || !win.meeting_or_venue_page || start_key_refused(win, top))
         return false
     if (win.active_page === MainPage.venue || MeetingStartState.waits_for_audio(win.meeting_start_state)) {
         win.toggle_translation()

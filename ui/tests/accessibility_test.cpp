@@ -1,6 +1,8 @@
 // What assistive software meets on the window, layer by layer and in both
-// languages: every control a screen reader announces has a name, no font
-// metrics text is a node, and pressing a disabled node changes nothing.
+// languages: every control a screen reader announces has a name, every
+// control drawn off is announced off, every Tab stop has a node that reads
+// as focused while the stop has the keys, no font metrics text is a node,
+// and pressing a disabled node changes nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,7 @@ const std::vector<Layer>& layers() {
         {"confirm_dialog_open", "true"}},
        12},
       {"main view, venue page", {{"active_page", "2"}}, 9},
+      {"main view, venue page, a run going", {{"active_page", "2"}, {"signed_in", "true"}, {"venue_running", "true"}}, 9},
       {"home panel, own keys, Hi-Fi Cable missing",
        {{"is_windows", "true"},
         {"signed_in", "true"},
@@ -116,6 +119,10 @@ const std::vector<Layer>& layers() {
       {"settings window, service page, Qwen",
        {{"signed_in", "true"}, {"service_index", "3"}, {"settings_open", "true"}, {"settings_page", "0"},
         {"api_key_rows", "[true,false,false,false]"}},
+       16},
+      {"settings window, service page, Qwen, a meeting running",
+       {{"signed_in", "true"}, {"service_index", "3"}, {"settings_open", "true"}, {"settings_page", "0"},
+        {"translation_running", "true"}},
        16},
       {"settings window, audio devices page",
        {{"settings_open", "true"}, {"settings_page", "1"}, {"is_windows", "false"}}, 14},
@@ -277,13 +284,10 @@ const std::vector<Layer>& layers() {
   return all;
 }
 
-// Controls that carry no name by design, by their own or their field's
-// objectName: the monitor's on/off switch, the speaker volume slider, the
-// key and link inputs, the key dialog's workspace field and the account
-// card's three fields (whose placeholder says what goes in).
-const std::set<QString> unnamed_by_design = {"monitor_switch",     "speaker_volume_slider", "api_key_input",
-                                             "account_link_input", "country_code_field",    "phone_number_field",
-                                             "code_field",         "workspace_id_input"};
+// Controls that carry no name by design, by their own objectName: the
+// monitor's on/off switch and the speaker volume slider. Every field is
+// named.
+const std::set<QString> unnamed_by_design = {"monitor_switch", "speaker_volume_slider"};
 
 bool unnamed_on_purpose(const QObject* object) {
   // A field's input sits two items below the field.
@@ -327,6 +331,10 @@ struct SweepFindings {
   std::vector<std::string> layers_without_text;
   std::vector<std::string> disabled_presses_that_acted;
   int disabled_pressed = 0;
+  std::vector<std::string> controls_off_announced_on;
+  int controls_off = 0;
+  std::vector<std::string> stops_without_a_focused_node;
+  int stops = 0;
 };
 
 std::string where(const Layer& layer, const QString& language) {
@@ -347,6 +355,39 @@ void check_names(A11yProbe& probe, QtMainWindow& window, const std::string& at, 
   if (controls < layer.controls) {
     found.layers_short_of_controls.push_back(at + ": met " + std::to_string(controls) + " named controls, expected " +
                                              std::to_string(layer.controls));
+  }
+}
+
+// A control drawn off (its item, or an ancestor, disabled) says so.
+void check_controls_off(A11yProbe& probe, QtMainWindow& window, const std::string& at, SweepFindings& found) {
+  for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+    if (!is_named_control(node.role) || node.state.invisible || node.object == nullptr) continue;
+    if (node.object->property("enabled").toBool()) continue;
+    ++found.controls_off;
+    if (!node.state.disabled) {
+      found.controls_off_announced_on.push_back(at + ": " + A11yProbe::describe(node).toStdString());
+    }
+  }
+}
+
+// Each Tab stop in turn takes the keys, as Tab would give them: some node
+// (its own, or the one it stands for) then reads as focused.
+void check_tab_stops(A11yProbe& probe, QtMainWindow& window, const std::string& at, SweepFindings& found) {
+  QQuickItem* const root = window.quick_window().contentItem();
+  std::set<QQuickItem*> seen;
+  for (QQuickItem* stop = root->nextItemInFocusChain(true); stop != nullptr && stop != root && seen.insert(stop).second;
+       stop = stop->nextItemInFocusChain(true)) {
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    if (!stop->hasActiveFocus()) continue;
+    ++found.stops;
+    bool read_focused = false;
+    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+      read_focused = read_focused || (node.state.focused && !node.state.invisible);
+    }
+    if (!read_focused) {
+      found.stops_without_a_focused_node.push_back(at + ": " + stop->metaObject()->className() + "#" +
+                                                   stop->objectName().toStdString());
+    }
   }
 }
 
@@ -433,7 +474,9 @@ SweepFindings sweep_every_layer() {
         return found;
       }
       check_names(probe, window, at, layer, found);
+      check_controls_off(probe, window, at, found);
       check_font_metrics(probe, window, at, found);
+      check_tab_stops(probe, window, at, found);
       // Last: a press that acted would change what the other checks see.
       check_disabled_presses(probe, window, at, found);
     }
@@ -458,6 +501,20 @@ TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
   ASSERT_EQ(found.failure, "");
   EXPECT_THAT(found.unnamed_controls, IsEmpty());
   EXPECT_THAT(found.layers_short_of_controls, IsEmpty()) << "the sweep should meet each layer's controls";
+}
+
+TEST_F(Accessibility, EveryControlDrawnOffIsAnnouncedOff) {
+  const SweepFindings& found = sweep();
+  ASSERT_EQ(found.failure, "");
+  EXPECT_THAT(found.controls_off_announced_on, IsEmpty());
+  EXPECT_GT(found.controls_off, 0) << "the sweep should meet a control drawn off";
+}
+
+TEST_F(Accessibility, EveryTabStopReadsAsFocusedWhileItHasTheKeys) {
+  const SweepFindings& found = sweep();
+  ASSERT_EQ(found.failure, "");
+  EXPECT_THAT(found.stops_without_a_focused_node, IsEmpty());
+  EXPECT_GT(found.stops, 0) << "the sweep should meet Tab stops";
 }
 
 TEST_F(Accessibility, NoFontMetricsTextIsANode) {

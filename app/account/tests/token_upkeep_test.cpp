@@ -179,7 +179,7 @@ TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
 // The keyring that seals the token file does not answer: a new sign-in is
 // refused while that is not known, and once it is, the session lives in
 // memory for the run. Its refresh neither compares nor writes the file,
-// and its sign-out leaves the saved sign-in there for a later start.
+// and its sign-out removes the saved sign-in too.
 TEST_F(UpkeepTest, ASignInWhileTheKeyringDoesNotAnswerLastsThisRun) {
   BreakableSecretStore breakable(secrets);
   const AccountService service = service_over(breakable);
@@ -202,9 +202,9 @@ TEST_F(UpkeepTest, ASignInWhileTheKeyringDoesNotAnswerLastsThisRun) {
   ASSERT_EQ(posts(), 1u);
   EXPECT_EQ(server.requests_for("/v1/auth/refresh")[0].body, R"({"refresh_token":"r-kept"})");
   EXPECT_EQ(ensure(service), "a1");
-  EXPECT_TRUE(run(sign_out(service)));
   EXPECT_EQ(saved(), before);
-  EXPECT_EQ(stored_token(service), "r-saved");
+  EXPECT_TRUE(run(sign_out(service)));
+  EXPECT_FALSE(std::filesystem::exists(token_path(service)));
 }
 
 TEST_F(UpkeepTest, HalfDoneSignOutWithholdsTheToken) {

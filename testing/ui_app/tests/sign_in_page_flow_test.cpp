@@ -179,7 +179,7 @@ std::optional<std::pair<std::filesystem::path, std::string>> saved_sign_in(const
 // The keyring holding the saved sign-in never answers its unlock, and the
 // user goes on without it: the form says a sign-in now lasts this run, a
 // phone sign-in succeeds, and the saved sign-in's file stays as it was for
-// the keyring's answer at a later start.
+// the keyring's answer at a later start, until the user signs out.
 TEST(SignInPageKeyring, GoneOnWithoutAnUnansweredKeyringASignInLastsThisRun) {
   UiAppHarness app({.unanswered_keyring = true});
   ASSERT_NO_FATAL_FAILURE(app.seed_token("refresh-saved"));
@@ -202,6 +202,8 @@ TEST(SignInPageKeyring, GoneOnWithoutAnUnansweredKeyringASignInLastsThisRun) {
   app.type("13800138000");
   ASSERT_TRUE(app.click("send_code_button"));
   ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/send") == 1; }));
+  // The form takes the code once the service's answer is in: the countdown.
+  ASSERT_TRUE(app.wait_until([&] { return app.member("sms_resend_seconds").toInt() > 0; }));
   ASSERT_TRUE(app.click("code_field"));
   app.type("123456");
   ASSERT_TRUE(app.click("sign_in_button"));
@@ -209,6 +211,17 @@ TEST(SignInPageKeyring, GoneOnWithoutAnUnansweredKeyringASignInLastsThisRun) {
   EXPECT_TRUE(app.wait_member("signed_in", true)) << text_of(app.item("status_line"));
   EXPECT_TRUE(app.wait_until([&] { return app.item("sign_in_page_slot") == nullptr; }));
   EXPECT_EQ(saved_sign_in(app.data_folder()), saved);
+
+  // Signed out, the user is signed out of the saved sign-in too: no file
+  // is left for the keyring's answer or a later start, and the page that
+  // comes back offers the form, not the card that waits for it.
+  app.call("request_sign_out");
+  ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/logout") == 1; }));
+  ASSERT_TRUE(app.wait_member("signed_in", false));
+  ASSERT_NE(app.wait_item("phone_number_field"), nullptr);
+  EXPECT_EQ(app.item("keyring_go_on_button"), nullptr);
+  EXPECT_NE(app.item("keyring_run_only_note"), nullptr);
+  EXPECT_FALSE(saved_sign_in(app.data_folder()).has_value());
 }
 
 }  // namespace

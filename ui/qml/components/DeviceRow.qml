@@ -83,6 +83,9 @@ Item {
 
         Accessible.role: Accessible.Button
         Accessible.name: row.label + ": " + row.value
+        // The keys are on the box's key element, which has no node.
+        Accessible.focusable: true
+        Accessible.focused: key_element.activeFocus
         function accessiblePressAction() {
             row.clicked()
         }

@@ -73,10 +73,15 @@ Item {
         border.width: 1
         border.color: Theme.border
 
+        // Off with the row (a meeting running): told to assistive clients.
+        readonly property bool tells_assistive_clients_when_off: true
         Accessible.role: Accessible.ComboBox
         Accessible.name: select.title
         Accessible.description: select.value_text
-        Accessible.onPressAction: {
+        // The keys are on the box's key element, which has no node.
+        Accessible.focusable: true
+        Accessible.focused: key_element.activeFocus
+        function accessiblePressAction() {
             if (select.enabled)
                 select.clicked()
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import "layer_focus.js" as LayerFocus
 
 // The selectable row of pick lists and menus: a title, an optional second
 // line, an optional key icon, and while the row is the chosen one a check
@@ -45,6 +46,9 @@ Rectangle {
     // Off is said to assistive clients (button_accessibility.h).
     readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label
+    // The keyboard's row while the keys are on a scope that moves the
+    // highlight, which is no node itself.
+    Accessible.focused: highlighted && LayerFocus.steers_highlight(Window.activeFocusItem)
     // The accessibility press (see AppButton).
     function accessiblePressAction() {
         activate()

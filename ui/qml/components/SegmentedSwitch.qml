@@ -13,6 +13,9 @@ Item {
     // Each option a Tab stop; off where a row around the switch is the one
     // stop and chooses by the arrow keys.
     property bool options_take_tab: true
+    // The row around it holds the keys (it is the one stop): the chosen
+    // option reads as focused to assistive clients.
+    property bool host_focused: false
     signal option_chosen(bool second)
     // The same choice under the name some hosts use.
     signal select(bool second)
@@ -52,6 +55,7 @@ Item {
         width: control.first_width + 24
         text: control.first_label
         selected: !control.second_selected
+        stands_for_focus: control.host_focused && selected
         onActivated: control.choose(false)
     }
     SegmentedSwitchOption {
@@ -62,6 +66,7 @@ Item {
         width: control.second_width + 24
         text: control.second_label
         selected: control.second_selected
+        stands_for_focus: control.host_focused && selected
         onActivated: control.choose(true)
     }
 }

@@ -7,6 +7,8 @@ Item {
 
     property string text
     property bool selected: false
+    // The keys are on the host around the switch, which stands for it.
+    property bool stands_for_focus: false
     readonly property bool focused: activeFocus
     signal activated()
 
@@ -19,6 +21,8 @@ Item {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: selected
+    Accessible.focusable: activeFocusOnTab || stands_for_focus
+    Accessible.focused: activeFocus || stands_for_focus
     function accessiblePressAction() {
         option.activated()
     }

@@ -106,6 +106,8 @@ Controls.ComboBox {
         border.color: Theme.border
     }
 
+    // Drawn off by its host (a meeting running): told to assistive clients.
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessible_label
     Accessible.description: value_text

@@ -91,6 +91,7 @@ Item {
             id: mode_switch
             objectName: "mode_switch"
             options_take_tab: false
+            host_focused: switch_scope.activeFocus
             width: implicitWidth
             first_label: Tr.t("已有预付费槽位", "Existing prepaid slot")
             second_label: Tr.t("后付费自定义名称", "Postpaid custom name")

@@ -103,11 +103,15 @@ FocusScope {
 
         Accessible.role: Accessible.ComboBox
         Accessible.name: voice_select.title
-        // Qt 6.4 reports no disabled state for QML items, so a switched-off
-        // box says so in its description.
+        // Switched off, the box is announced off, and says so in its
+        // description too.
         Accessible.description: voice_select.accepts_input ? voice_select.value_text
             : voice_select.value_text + Tr.t("（不可用）", " (unavailable)")
-        Accessible.onPressAction: {
+        readonly property bool tells_assistive_clients_when_off: true
+        // The keys are on the box's key element, which has no node.
+        Accessible.focusable: true
+        Accessible.focused: key_element.activeFocus
+        function accessiblePressAction() {
             if (voice_select.accepts_input)
                 voice_select.clicked()
         }

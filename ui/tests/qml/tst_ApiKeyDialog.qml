@@ -464,7 +464,7 @@ Item {
             compare(input.displayText, "\u25cf".repeat(11))
             compare(A11yProbe.role(input), Accessible.EditableText)
             compare(A11yProbe.value(input), "")
-            compare(A11yProbe.name(input), "")
+            compare(A11yProbe.name(input), "API 密钥")
             verify(A11yProbe.states(input).passwordEdit)
             compare(JSON.stringify(A11yProbe.text_content(input)), "{}")
             for (const node of A11yProbe.nodes(dialog())) {
@@ -506,7 +506,8 @@ Item {
             open_for(3)
             const named = A11yProbe.nodes(dialog()).map(node => node.role_name + " " + node.name)
             compare(named, ["StaticText 设置 API 密钥", "StaticText 千问 Live", "StaticText 粘贴 API Key",
-                            "EditableText ", "StaticText 空间 ID 或 API URL", "EditableText ",
+                            "EditableText API 密钥", "StaticText 空间 ID 或 API URL",
+                            "EditableText 空间 ID 或 API URL",
                             "StaticText 在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）",
                             "Button 配置指南", "Button 取消", "Button 保存"])
             win.service_index = 0
@@ -518,6 +519,7 @@ Item {
             compare(A11yProbe.name(save), "Save")
             compare(A11yProbe.name(part("setup_guide_button")), "Setup guide")
             compare(A11yProbe.name(part("cancel_button")), "Cancel")
+            compare(A11yProbe.name(key_input()), "API key")
         }
 
         function test_colours_follow_the_scheme() {

@@ -109,6 +109,18 @@ TestCase {
         compare(bridge.calls, ["change_node_preference(2)"])
     }
 
+    // The keys sit on the menu's scope, which is no node: the highlighted
+    // row reads as focused to assistive clients, and only that one.
+    function test_the_highlighted_row_reads_as_focused() {
+        const win = make_root({ node_preference: 1 })
+        const menu = open_menu(win)
+        tryVerify(() => menu.activeFocus)
+        const focused = () => [0, 1, 2].filter(row => A11yProbe.states(node_list(menu).row_at(row)).focused)
+        compare(focused(), [1])
+        keyClick(Qt.Key_Down)
+        compare(focused(), [2])
+    }
+
     function test_escape_closes_without_a_choice() {
         const win = make_root({ node_preference: 1 })
         open_menu(win)

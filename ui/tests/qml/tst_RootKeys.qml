@@ -458,9 +458,16 @@ TestCase {
         const refusing = ["settings_open", "onboarding_open", "sign_in_dialog_open", "audio_setup_open",
                           "monitor_panel_open", "personal_key_editor_open", "driver_setup_open",
                           "meeting_app_example_open", "driver_installing", "voice_manager_open",
-                          "postpaid_confirm_open"]
+                          "postpaid_confirm_open",
+                          // Layers inside the content's own key scope: the
+                          // voice pages and the delete confirmation.
+                          "reference_page_open", "creation_page_open", "confirm_dialog_open"]
         const rows = refusing.map(name => ({ tag: name, state: Object.assign({ [name]: true }, start_ready) }))
         return rows.concat([
+            // The route menu, in the content's scope too: the key reaches
+            // it, and its Return picks the highlighted route.
+            { tag: "node_menu_open", state: Object.assign({ node_menu_open: true }, start_ready),
+              calls: ["change_node_preference(0)"] },
             { tag: "records page", state: Object.assign({ active_page: 1 }, start_ready) },
             { tag: "plain Return", state: start_ready, modifiers: Qt.NoModifier },
             { tag: "Alt and Return", state: start_ready, modifiers: Qt.AltModifier },
@@ -473,9 +480,11 @@ TestCase {
         const win = make_root(data.state)
         const item = focused_content_item(win)
         keyClick(Qt.Key_Return, data.modifiers === undefined ? Qt.ControlModifier : data.modifiers)
-        compare(bridge.calls, [])
+        compare(bridge.calls, data.calls || [])
         verify(!win.translation_running)
-        compare(item.keys_seen, 1)
+        // A pick closes the menu, the counter with it.
+        if (data.calls === undefined)
+            compare(item.keys_seen, 1)
     }
 
     // An open popup's key scope keeps the key from the content.

@@ -167,12 +167,35 @@ Item {
                 verify(dot(row_of(3)) !== null)
                 mouseClick(row, 100, 30)
                 keyClick(Qt.Key_Space)
-                row.Accessible.pressAction()
+                verify(A11yProbe.press(row))
                 win[flag] = false
             }
             compare(selects(), [])
-            row.Accessible.pressAction()
+            verify(A11yProbe.press(row))
             compare(selects(), ["change_service(0)"])
+        }
+
+        // A row that cannot be chosen is announced off, whatever the reason,
+        // and keeps its name, role and mark; one that can is announced on.
+        function test_rows_drawn_off_are_announced_off_data() {
+            return [
+                { tag: "coming soon", service: 1, state: {}, off: true },
+                { tag: "a meeting running", service: 0, state: { translation_running: true }, off: true },
+                { tag: "a venue run going", service: 0, state: { venue_running: true }, off: true },
+                { tag: "signed out", service: 0, state: { signed_in: false }, off: true },
+                { tag: "choosable", service: 0, state: {}, off: false },
+            ]
+        }
+        function test_rows_drawn_off_are_announced_off(data) {
+            Object.assign(win, data.state)
+            const row = row_of(data.service)
+            compare(A11yProbe.role(row), Accessible.RadioButton)
+            compare(A11yProbe.states(row).disabled, data.off)
+            compare(A11yProbe.states(row).checkable, true)
+            verify(A11yProbe.name(row).startsWith(row.provider_name + " · "))
+            const current = row_of(3)
+            compare(A11yProbe.states(current).checked, true)
+            compare(A11yProbe.states(current).disabled, data.off && data.tag !== "coming soon")
         }
 
         function test_long_model_line_grows_the_row() {

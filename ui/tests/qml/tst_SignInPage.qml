@@ -261,13 +261,16 @@ TestCase {
 
     // A keyring that has not answered in time: the line, "Ask again", and
     // the way on to the form without the saved sign-in, by mouse and by
-    // keyboard, in both languages. A plain lock offers no way on.
+    // keyboard, in both languages, the keys then on the form's first
+    // control. A plain lock offers no way on.
     function test_unanswered_keyring_data() {
-        return [{ tag: "en", english: true, key: Qt.Key_Space, go_on: "Continue without it" },
-                { tag: "zh", english: false, key: Qt.Key_Return, go_on: "不使用已保存的登录" }]
+        return [{ tag: "en", english: true, key: Qt.Key_Space, go_on: "Continue without it", google: true,
+                  first: "google_button" },
+                { tag: "zh", english: false, key: Qt.Key_Return, go_on: "不使用已保存的登录", google: false,
+                  first: "country_code_field" }]
     }
     function test_unanswered_keyring(data) {
-        const win = make({ ui_english: data.english, keyring_state: 2,
+        const win = make({ ui_english: data.english, google_sign_in_available: data.google, keyring_state: 2,
                            keyring_message: "钥匙串已锁定，已保存的登录和密钥暂时无法读取" })
         verify(!part(win, "keyring_go_on_button").visible)
         win.keyring_state = 5
@@ -284,6 +287,10 @@ TestCase {
         wait(0)
         compare(part(win, "keyring_locked_slot").item, null)
         verify(part(win, "form").visible)
+        verify(RootItems.holds(part(win, data.first), win.Window.activeFocusItem),
+               "the keys are on " + win.Window.activeFocusItem)
+        wait(0)
+        verify(RootItems.holds(part(win, data.first), win.Window.activeFocusItem), "and stay there")
         // Its late answer: locked again after a new ask brings the view back.
         win.keyring_state = 1
         win.keyring_state = 2

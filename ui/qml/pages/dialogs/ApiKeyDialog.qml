@@ -105,6 +105,7 @@ Item {
                 height: implicitHeight
                 password: true
                 placeholder: Tr.t("粘贴 API Key", "Paste API key")
+                accessible_label: Tr.t("API 密钥", "API key")
                 error_text: RuntimeText.localize_text(dialog.win.key_dialog_error)
                 onEdited: value => dialog.key_edited(value)
                 onAccepted: dialog.win.submit_api_key()
@@ -125,6 +126,7 @@ Item {
                 sourceComponent: TextField {
                     objectName: "workspace_id_input"
                     placeholder: Tr.t("空间 ID 或 API URL", "Workspace ID or API URL")
+                    accessible_label: placeholder
                     text: dialog.win.workspace_id_draft
                     readonly property string stored_text: dialog.win.workspace_id_draft
                     onStored_textChanged: text = stored_text

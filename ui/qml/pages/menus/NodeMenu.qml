@@ -11,6 +11,8 @@ FocusScope {
     // key travels on to the parent.
     property var key_handler: null
     readonly property alias key_scope: menu
+    // Its keys move the highlight: the highlighted row reads as focused.
+    readonly property bool steers_highlight: true
 
     // A click outside the menu's panel.
     signal dismiss_request()

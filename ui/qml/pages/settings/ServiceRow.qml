@@ -35,6 +35,9 @@ Item {
     }
 
     objectName: "ServiceRow"
+    // Off while it cannot be chosen, for pointer, keys and assistive
+    // clients alike.
+    enabled: selectable
     height: row_height
     implicitHeight: row_height
 
@@ -158,13 +161,14 @@ Item {
         }
     }
 
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.role: Accessible.RadioButton
     Accessible.name: provider_name + " · " + model_line + " · " + status_text
     Accessible.checkable: true
     Accessible.checked: selected
     Accessible.focusable: selectable
     Accessible.focused: key_scope.activeFocus
-    Accessible.onPressAction: {
+    function accessiblePressAction() {
         if (row.selectable)
             row.select()
     }

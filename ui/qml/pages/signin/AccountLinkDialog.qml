@@ -257,6 +257,7 @@ Rectangle {
                     Layout.maximumWidth: 86
                     text: card.win.phone_country_code
                     placeholder: "+86"
+                    accessible_label: Tr.t("国家或地区区号", "Country calling code")
                     read_only: card.fields_read_only
                     onEdited: value => card.win.phone_country_code = value
                 }
@@ -266,6 +267,7 @@ Rectangle {
                     Layout.minimumWidth: 160
                     text: card.win.phone_number
                     placeholder: Tr.t("手机号", "Phone number")
+                    accessible_label: placeholder
                     read_only: card.fields_read_only
                     onEdited: value => card.win.phone_number = value
                 }
@@ -293,6 +295,7 @@ Rectangle {
                 objectName: "code_field"
                 text: card.win.sms_code
                 placeholder: Tr.t("6 位验证码", "6-digit code")
+                accessible_label: Tr.t("验证码", "Verification code")
                 read_only: card.fields_read_only
                 onEdited: value => card.win.sms_code = value
             }

@@ -23,7 +23,8 @@ Item {
     // The keyring has not answered in time (5): locked, and the user may go
     // on to the form without the saved sign-in.
     readonly property bool keyring_unanswered: win.keyring_state === 5
-    property bool keyring_passed: false
+    // Gone on without it for this run (the root keeps it across sign-outs).
+    readonly property bool keyring_passed: win.keyring_passed
     // The state read here, not through `keyring_asking`: a change could
     // turn this false for a moment and rebuild the button.
     readonly property bool keyring_locked: !keyring_passed
@@ -34,8 +35,13 @@ Item {
     onKeyring_stateChanged: {
         if (keyring_state !== 1 && keyring_state !== 2 && keyring_state !== 5)
             keyring_asked = false
-        if (keyring_state !== 5)
-            keyring_passed = false
+    }
+
+    // On to the form, the keys on its first control: the card that had
+    // them goes.
+    function go_on_without_keyring() {
+        win.keyring_passed = true
+        win.focus_next_after(form, true)
     }
 
     function ask_keyring_again() {
@@ -223,7 +229,7 @@ Item {
                     height: 44
                     border_width: 1
                     text: Tr.pick("不使用已保存的登录", "Continue without it", page.english)
-                    onClicked: page.keyring_passed = true
+                    onClicked: page.go_on_without_keyring()
                 }
             }
         }

@@ -175,6 +175,7 @@ Item {
             id: switch_control
             objectName: "switch"
             options_take_tab: false
+            host_focused: switch_row.activeFocus
             x: (switch_row.width - width) / 2
             width: implicitWidth
             height: 36
