@@ -19,6 +19,7 @@
 #include "platform/child_process.h"
 #include "platform/own_environment.h"
 #include "platform/running_program.h"
+#include "ui/window_presenting.h"
 
 namespace kelvra::ui {
 namespace {
@@ -76,7 +77,12 @@ struct ChildAnswer {
 std::optional<ChildAnswer> ask_a_child() {
   const auto program = platform::running_program_path();
   if (!program) return std::nullopt;
-  auto child = platform::spawn_piped_child(*program, {std::string(renderer_probe_argument)}, "renderer probe");
+  // The launcher's tokens are for the window alone, and the application
+  // object takes them only after this.
+  auto child = [&program] {
+    const LaunchTokensSetAside launch_tokens;
+    return platform::spawn_piped_child(*program, {std::string(renderer_probe_argument)}, "renderer probe");
+  }();
   if (!child) {
     log::failure("KELVRA_DISPLAY renderer probe not started: {}", child.error().user_text);
     return std::nullopt;

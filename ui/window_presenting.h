@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/instance_request.h"
 
 class QWindow;
@@ -12,6 +15,22 @@ namespace kelvra::ui {
 // at the first show), and the Wayland activation token waits here for the
 // first show. UI thread, once the application object is made.
 void take_the_launch_tokens();
+
+// The launcher's activation token and startup id out of this process's
+// environment while it lives, and back as they were afterwards: for a
+// child started before take_the_launch_tokens, whose toolkit must still
+// find them then. UI thread, before any other thread reads the environment.
+class LaunchTokensSetAside {
+ public:
+  LaunchTokensSetAside();
+  ~LaunchTokensSetAside();
+  LaunchTokensSetAside(const LaunchTokensSetAside&) = delete;
+  LaunchTokensSetAside& operator=(const LaunchTokensSetAside&) = delete;
+
+ private:
+  std::optional<std::string> activation_token_;
+  std::optional<std::string> startup_id_;
+};
 
 // Asks the compositor to activate the just-shown `window` with the first
 // start's activation token, once, on Wayland; otherwise the token goes
@@ -34,10 +53,12 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
 
 // From now on notes what `window` was when it was minimised, for
 // present_window: Qt 6.4's own frame on Wayland minimises with
-// setWindowState(Qt::WindowMinimized), which un-maximises it first. The
-// note goes once the window is active again (the desktop restored it; one
-// presented while hidden on Wayland gets the noted state back then) or has
-// been presented. UI thread, once per window.
+// setWindowState(Qt::WindowMinimized), which un-maximises it first. On
+// Wayland, once the minimised window has lost the focus, its next
+// activation (the desktop showing it again, asked by a later start or not)
+// puts the noted state back after its first frame drawn while shown;
+// elsewhere the note goes at the next activation. It also goes once the
+// window has been presented. UI thread, once per window.
 void keep_the_state_across_minimising(QWindow& window);
 
 }  // namespace kelvra::ui
