@@ -24,7 +24,8 @@ starts=0
 start_program() {
   starts=$((starts + 1))
   out=$work/out-$starts
-  env "$@" >"$out" 2>&1 &
+  : >"$out"
+  env "$@" >>"$out" 2>&1 &
   program=$!
 }
 
