@@ -90,29 +90,6 @@ void take_the_launch_tokens() {
   qunsetenv(startup_id_variable);
 }
 
-namespace {
-
-std::optional<std::string> take_variable(const char* name) {
-  if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
-  std::string value = qgetenv(name).toStdString();
-  qunsetenv(name);
-  return value;
-}
-
-void put_variable_back(const char* name, const std::optional<std::string>& value) {
-  if (value) qputenv(name, QByteArray::fromStdString(*value));
-}
-
-}  // namespace
-
-LaunchTokensSetAside::LaunchTokensSetAside()
-    : activation_token_(take_variable(activation_variable)), startup_id_(take_variable(startup_id_variable)) {}
-
-LaunchTokensSetAside::~LaunchTokensSetAside() {
-  put_variable_back(activation_variable, activation_token_);
-  put_variable_back(startup_id_variable, startup_id_);
-}
-
 void use_the_launch_token(QWindow& window) {
   const std::string token = std::exchange(first_start_token, std::string());
   if (!token.empty() && on_wayland()) request_activation(window, token);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/instance_request.h"
 
 class QWindow;
@@ -15,22 +12,6 @@ namespace kelvra::ui {
 // at the first show), and the Wayland activation token waits here for the
 // first show. UI thread, once the application object is made.
 void take_the_launch_tokens();
-
-// The launcher's activation token and startup id out of this process's
-// environment while it lives, and back as they were afterwards: for a
-// child started before take_the_launch_tokens, whose toolkit must still
-// find them then. UI thread, before any other thread reads the environment.
-class LaunchTokensSetAside {
- public:
-  LaunchTokensSetAside();
-  ~LaunchTokensSetAside();
-  LaunchTokensSetAside(const LaunchTokensSetAside&) = delete;
-  LaunchTokensSetAside& operator=(const LaunchTokensSetAside&) = delete;
-
- private:
-  std::optional<std::string> activation_token_;
-  std::optional<std::string> startup_id_;
-};
 
 // Asks the compositor to activate the just-shown `window` with the first
 // start's activation token, once, on Wayland; otherwise the token goes
