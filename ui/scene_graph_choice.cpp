@@ -66,6 +66,34 @@ std::optional<std::string> read_until_closed(int descriptor) {
   }
 }
 
+// The launcher's activation token and startup id, out of the environment
+// while this lives: they are for the window alone, and the application
+// object, made after the child, still takes them from there.
+class LaunchTokensSetAside {
+ public:
+  LaunchTokensSetAside() {
+    for (Variable& variable : variables_) {
+      if (!qEnvironmentVariableIsSet(variable.name)) continue;
+      variable.value = qgetenv(variable.name);
+      qunsetenv(variable.name);
+    }
+  }
+  ~LaunchTokensSetAside() {
+    for (const Variable& variable : variables_) {
+      if (variable.value) qputenv(variable.name, *variable.value);
+    }
+  }
+  LaunchTokensSetAside(const LaunchTokensSetAside&) = delete;
+  LaunchTokensSetAside& operator=(const LaunchTokensSetAside&) = delete;
+
+ private:
+  struct Variable {
+    const char* name;
+    std::optional<QByteArray> value;
+  };
+  Variable variables_[2] = {{"XDG_ACTIVATION_TOKEN", std::nullopt}, {"DESKTOP_STARTUP_ID", std::nullopt}};
+};
+
 // What a child of this program finds on the display: the platform it
 // started and its renderer. None when the child could not be asked.
 struct ChildAnswer {
@@ -76,7 +104,10 @@ struct ChildAnswer {
 std::optional<ChildAnswer> ask_a_child() {
   const auto program = platform::running_program_path();
   if (!program) return std::nullopt;
-  auto child = platform::spawn_piped_child(*program, {std::string(renderer_probe_argument)}, "renderer probe");
+  auto child = [&program] {
+    const LaunchTokensSetAside launch_tokens;
+    return platform::spawn_piped_child(*program, {std::string(renderer_probe_argument)}, "renderer probe");
+  }();
   if (!child) {
     log::failure("KELVRA_DISPLAY renderer probe not started: {}", child.error().user_text);
     return std::nullopt;

@@ -17,8 +17,9 @@ inline constexpr std::string_view renderer_probe_argument = "--kelvra-renderer-p
 void answer_renderer_probe_if_asked(int argc, char** argv);
 
 // Before the application object, with QT_QPA_PLATFORM set: asks a child
-// of this program (see answer_renderer_probe_if_asked) which OpenGL
-// renderer the display gives, so the driver never loads into this process,
+// of this program (see answer_renderer_probe_if_asked; it gets neither the
+// launcher's activation token nor its startup id) which OpenGL renderer
+// the display gives, so the driver never loads into this process,
 // and logs "KELVRA_DISPLAY renderer=<name>". True where OpenGL is a software
 // rasteriser or missing (Mesa's llvmpipe, softpipe or swrast: virtual
 // machines, remote desktops, Xvfb); on X11 it then also keeps Qt's GLX

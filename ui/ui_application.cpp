@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "api/desktop_id.h"
 #include "base/log.h"
@@ -32,6 +32,10 @@ std::function<void()> display_lost_quit;
 std::atomic<bool> display_lost_quit_set = false;
 std::atomic<QtMessageHandler> handler_after_start = nullptr;
 bool handler_installed = false;  // UI thread only
+// Noted as the handler is installed: by the time a thread meets the loss,
+// the application object (and the thread object Qt keeps for this thread)
+// may already be gone with the program's teardown.
+std::atomic<std::thread::id> ui_thread;
 // The program's own shut-down after the event loop: running (UI thread
 // only), and done with what it saves (any thread).
 bool own_shutdown_running = false;
@@ -71,7 +75,8 @@ void log_loss_once(const char* lost) {
 // connection at its next flush and its quit ends the process; one already
 // in its own shut-down never meets it, and this thread ends the process
 // once that shut-down has saved what it saves. A loss during that
-// shut-down on the UI thread itself ends the way Qt would have.
+// shut-down on the UI thread itself ends the way Qt would have. Nothing of
+// Qt's is asked here: the loss may come after the application object went.
 void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (const QtMessageHandler previous = handler_after_start.load(); previous != nullptr) {
     previous(type, context, message);
@@ -80,7 +85,7 @@ void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, co
   }
   const char* lost = lost_display(type, message);
   if (lost == nullptr || !display_lost_quit_set.load()) return;
-  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+  if (std::this_thread::get_id() != ui_thread.load()) {
     std::unique_lock lock(own_shutdown_mutex);
     own_shutdown_saved_changed.wait(lock, [] { return own_shutdown_done; });
     end_after_own_shutdown(lost);
@@ -106,6 +111,7 @@ class QtUiApplication final : public UiApplication {
     display_lost_quit_set.store(true);
     if (!handler_installed) {
       handler_installed = true;
+      ui_thread.store(std::this_thread::get_id());
       handler_after_start.store(qInstallMessageHandler(end_when_display_lost));
     }
   }

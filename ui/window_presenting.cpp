@@ -23,8 +23,9 @@ std::string first_start_token;
 // when it was minimised.
 constexpr const char* state_before_minimising = "kelvra_state_before_minimising";
 constexpr Qt::WindowStates kept_states = Qt::WindowMaximized | Qt::WindowFullScreen;
-// Set where a later start came while the compositor kept the window
-// hidden: the noted state goes back once the window is active again.
+// Set on Wayland once the minimised window has left the screen (it lost
+// the focus, or a later start came while it was hidden): the noted state
+// goes back once the window is active again.
 constexpr const char* put_back_when_shown = "kelvra_put_back_when_shown";
 
 // Qt 6.4's Wayland client takes a token only from the environment, and
@@ -131,8 +132,17 @@ void keep_the_state_across_minimising(QWindow& window) {
                      }
                      last = now;
                    });
+  // The compositor tells a Wayland client nothing of a minimise or its end:
+  // leaving the focus after the minimise is the window going, coming back
+  // to it the desktop showing it again. An activation before that (the
+  // click on the button itself) is still the minimised window's.
   QObject::connect(&window, &QWindow::activeChanged, &window, [&window] {
-    if (!window.isActive()) return;
+    if (!window.isActive()) {
+      if (on_wayland() && window.property(state_before_minimising).isValid()) {
+        window.setProperty(put_back_when_shown, true);
+      }
+      return;
+    }
     if (window.property(put_back_when_shown).toBool()) {
       put_back_after_the_next_frame(window);
     } else {

@@ -34,10 +34,12 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
 
 // From now on notes what `window` was when it was minimised, for
 // present_window: Qt 6.4's own frame on Wayland minimises with
-// setWindowState(Qt::WindowMinimized), which un-maximises it first. The
-// note goes once the window is active again (the desktop restored it; one
-// presented while hidden on Wayland gets the noted state back then) or has
-// been presented. UI thread, once per window.
+// setWindowState(Qt::WindowMinimized), which un-maximises it first. On
+// Wayland, once the minimised window has lost the focus, its next
+// activation (the desktop showing it again, asked by a later start or not)
+// puts the noted state back after its first frame drawn while shown;
+// elsewhere the note goes at the next activation. It also goes once the
+// window has been presented. UI thread, once per window.
 void keep_the_state_across_minimising(QWindow& window);
 
 }  // namespace kelvra::ui

@@ -1,6 +1,7 @@
 # Sourced by the window's shell tests: a scratch folder, the processes the
 # test starts (stopped by their ids at the end, with the test's own sound
-# server), how a failure is told, and a bounded wait. The sourcing test
+# server), how a failure is told (with the program's output: `$out` where
+# the test sets it, else `$work/out`), and a bounded wait. The sourcing test
 # sets `kelvra` and `fixture`, and may define `fail_details` to print more.
 work=$(mktemp -d)
 pids=()
@@ -13,7 +14,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
-  [[ -f $work/out ]] && sed 's/^/  kelvra: /' "$work/out" >&2
+  local output=${out:-$work/out}
+  [[ -f $output ]] && sed 's/^/  kelvra: /' "$output" >&2
   if declare -F fail_details >/dev/null; then fail_details; fi
   exit 1
 }

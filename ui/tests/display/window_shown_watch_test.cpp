@@ -4,6 +4,7 @@
 #include "ui/window_shown_watch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QQuickWindow>
 #include <QRasterWindow>
 #include <QSGRendererInterface>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -48,6 +50,32 @@ bool opengl_driver_mapped() {
     }
   }
   return false;
+}
+
+// The launcher's tokens are for the first window alone: the renderer probe,
+// asked before the application object takes them, gets neither, and this
+// process still has both for its toolkit afterwards.
+TEST(SceneGraphChoice, TheRendererProbeGetsNoLaunchTokens) {
+  const std::string noted = ::testing::TempDir() + "kelvra-probe-environment-" + std::to_string(::getpid());
+  ::setenv("KELVRA_TEST_PROBE_ENVIRONMENT", noted.c_str(), 1);
+  ::setenv("XDG_ACTIVATION_TOKEN", "launcher-token", 1);
+  ::setenv("DESKTOP_STARTUP_ID", "launcher_TIME42", 1);
+  const auto on_the_cpu = ask_whether_opengl_renders_on_the_cpu(false);
+  EXPECT_STREQ(std::getenv("XDG_ACTIVATION_TOKEN"), "launcher-token");
+  EXPECT_STREQ(std::getenv("DESKTOP_STARTUP_ID"), "launcher_TIME42");
+  ::unsetenv("KELVRA_TEST_PROBE_ENVIRONMENT");
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  ::unsetenv("DESKTOP_STARTUP_ID");
+  ASSERT_TRUE(on_the_cpu.has_value()) << "the probe gave no answer";
+  std::ifstream file(noted);
+  std::vector<std::string> environment;
+  for (std::string line; std::getline(file, line);) environment.push_back(line);
+  std::remove(noted.c_str());
+  ASSERT_FALSE(environment.empty()) << "the probe did not note its environment";
+  for (const std::string& variable : environment) {
+    EXPECT_FALSE(variable.starts_with("XDG_ACTIVATION_TOKEN=")) << variable;
+    EXPECT_FALSE(variable.starts_with("DESKTOP_STARTUP_ID=")) << variable;
+  }
 }
 
 // Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene

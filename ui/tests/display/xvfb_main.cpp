@@ -4,11 +4,13 @@
 // and stopped by its process id. A warning of the window's QML printed
 // meanwhile fails the test that printed it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,15 @@ void fail_on_qml_warning(QtMsgType type, const QMessageLogContext& context, cons
   if (qml_category || kelvra::ui::display_testing::is_qml_warning(text)) ADD_FAILURE() << "QML warning: " << text;
 }
 
+// A renderer probe started by a test that asks what it was given: its
+// environment, a variable a line, in the file the test names.
+void note_the_probes_environment(int argc, char** argv) {
+  const char* file = std::getenv("KELVRA_TEST_PROBE_ENVIRONMENT");
+  if (file == nullptr || argc != 2 || argv[1] != kelvra::ui::renderer_probe_argument) return;
+  std::ofstream noted(file);
+  for (char** variable = environ; *variable != nullptr; ++variable) noted << *variable << '\n';
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_THREAD__)
@@ -41,6 +52,7 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 #endif
 
 int main(int argc, char** argv) {
+  note_the_probes_environment(argc, argv);
   kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   // A listing of the tests is the same in every locale.
   const bool listing = std::any_of(argv + 1, argv + argc, [](const char* argument) {
