@@ -74,6 +74,15 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
                server_unusable ? std::string(server_text) : "刷新音频来源失败，保留原选择：" + std::string(cause));
 }
 
+// The default output is looked up by a listing of its own, whose failure
+// leaves the rest of the catalog standing; its own answers (no physical
+// output, the saved one missing) came from the server.
+bool default_output_reached_server(const workers::AudioCatalog& catalog) {
+  if (catalog.default_output.ok()) return true;
+  const ErrorKind kind = catalog.default_output.error().kind;
+  return kind == ErrorKind::NotSupported || kind == ErrorKind::InvalidInput;
+}
+
 // Reconciles and installs the detected cable routes while nothing uses
 // them, then shows both cables.
 void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& context,
@@ -246,9 +255,15 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
-  ++routes.answered_listings;
-  show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
-  take_down_notice(window, routes.listing_notice);
+  // Only a listing that reached the server is its answer: one whose default
+  // output lookup the audio library failed at once (on a server it found not
+  // answering) brings its rows but leaves the server's trouble up.
+  const bool reached = default_output_reached_server(catalog);
+  if (reached) ++routes.answered_listings;
+  if (reached || !routes.sound_server_down) {
+    show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
+    take_down_notice(window, routes.listing_notice);
+  }
   // The setup guide's link to the sound settings went up with a failed
   // refresh; the listing works again.
   if (ShownRefresh& shown_refresh = *context.setup.refresh.shown; shown_refresh.failure_shown) {

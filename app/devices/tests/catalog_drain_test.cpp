@@ -182,6 +182,36 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   EXPECT_EQ(window->state().audio_setup_message, "声音服务器无响应");
 }
 
+// Only a listing that reached the server is its answer: on a frozen
+// server the audio library fails the default output's lookup at once, and
+// a catalog without it brings its rows but leaves the trouble (and the
+// probe's count of answers) as it was. A lookup that reached the server and
+// found no output is an answer.
+TEST_F(CatalogDrain, AListingTheLibraryFailedAtOnceLeavesTheServersTroubleUp) {
+  auto& state = window->state();
+  apply(fail(ErrorKind::Io, "cubeb enumerate: Error"), 1, workers::SoundServerReach::NotResponding);
+  ASSERT_TRUE(state.sound_server_not_responding);
+  ASSERT_EQ(state.notice_text, "声音服务器无响应");
+  const std::uint64_t answers = context.routes->answered_listings;
+
+  AudioCatalog unreached = catalog();
+  unreached.default_output = fail(ErrorKind::Io, "cubeb enumerate: Error");
+  apply(unreached, 2);
+  EXPECT_TRUE(state.sound_server_down);
+  EXPECT_TRUE(state.sound_server_not_responding);
+  EXPECT_TRUE(context.routes->sound_server_down);
+  EXPECT_EQ(state.notice_text, "声音服务器无响应");
+  EXPECT_EQ(context.routes->answered_listings, answers);
+  EXPECT_EQ(context.routes->microphone_rows.size(), 2u) << "the rows still come";
+
+  AudioCatalog no_output = catalog();
+  no_output.default_output = fail(ErrorKind::NotSupported, "no physical output available");
+  apply(no_output, 3);
+  EXPECT_FALSE(state.sound_server_down);
+  EXPECT_EQ(state.notice_text, "");
+  EXPECT_EQ(context.routes->answered_listings, answers + 1);
+}
+
 // The setup guide's link to the sound settings shows while the setup
 // message does: a failed refresh's message goes once a listing works, one
 // that something else wrote stays.
