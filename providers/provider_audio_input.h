@@ -43,9 +43,9 @@ struct SessionAudio {
 //
 // `closed` has its own reference count so the writer and reader hold it
 // without the provider: close_provider_audio() sets it, a new session's
-// writer installation clears it. `writer` is the current session's (SessionAudio), absent
-// until the first handshake completes; `pcm_lock` guards it
-// so that a frame goes either to the old writer or to the new one.
+// writer installation clears it. `writer` is the current session's audio,
+// absent until the first handshake completes; `pcm_lock` guards it so that a
+// frame goes either to the old writer or to the new one.
 struct ProviderAudioInput {
   std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
   std::mutex pcm_lock;
