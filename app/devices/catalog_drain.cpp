@@ -42,6 +42,13 @@ std::optional<audio_routing::DevicePreference> output_preference(const AudioRout
   return routes.output_rows[routes.selected_output].preference;
 }
 
+// Only a listing asked once the server's trouble was seen is its answer:
+// one gathered before (a freeze, say) and left waiting for the drain says
+// nothing of the server now.
+bool news_of_the_server(const AudioRouteState& routes, const workers::DeviceCatalog& answer) {
+  return !routes.sound_server_down || answer.asked_at > routes.sound_server_down_at;
+}
+
 // With no sound server, or one that does not answer, the listing's own
 // text names only the first part that could not be read; the window says
 // why instead.
@@ -72,15 +79,6 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   }
   raise_notice(window, routes.listing_notice,
                server_unusable ? std::string(server_text) : "刷新音频来源失败，保留原选择：" + std::string(cause));
-}
-
-// The default output is looked up by a listing of its own, whose failure
-// leaves the rest of the catalog standing; its own answers (no physical
-// output, the saved one missing) came from the server.
-bool default_output_reached_server(const workers::AudioCatalog& catalog) {
-  if (catalog.default_output.ok()) return true;
-  const ErrorKind kind = catalog.default_output.error().kind;
-  return kind == ErrorKind::NotSupported || kind == ErrorKind::InvalidInput;
 }
 
 // Reconciles and installs the detected cable routes while nothing uses
@@ -255,12 +253,9 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
-  // Only a listing that reached the server is its answer: one whose default
-  // output lookup the audio library failed at once (on a server it found not
-  // answering) brings its rows but leaves the server's trouble up.
-  const bool reached = default_output_reached_server(catalog);
-  if (reached) ++routes.answered_listings;
-  if (reached || !routes.sound_server_down) {
+  // Its rows are still the newest known.
+  if (news_of_the_server(routes, answer)) {
+    ++routes.answered_listings;
     show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
     take_down_notice(window, routes.listing_notice);
   }
