@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <boost/asio/buffer.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -11,6 +10,7 @@
 #include <boost/beast/websocket/error.hpp>
 
 #include "base/pcm_batcher.h"
+#include "base/select.h"
 #include "base/task.h"
 #include "base/unicode.h"
 #include "net/asio_types.h"
@@ -41,6 +41,24 @@ struct CloseWatch {
 
 bool is_end_of_stream(const boost::system::error_code& ec) {
   return ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated;
+}
+
+void close_tcp(net::WebSocketStream& socket) {
+  boost::system::error_code ignored;
+  socket.next_layer().tcp().socket().close(ignored);
+}
+
+// Closes the TCP socket once `bound` has passed since the tie went, then
+// waits to lose: the connection's own end always finishes first.
+awaitable<void> close_when_bound_passes(SharedWebSocket socket, WatchReceiver<bool> tie,
+                                        std::chrono::nanoseconds bound) {
+  while (co_await tie.changed()) {
+  }
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor, bound);
+  if (auto [ec] = co_await timer.async_wait(); ec) co_return;
+  close_tcp(*socket);
+  timer.expires_at(net::SteadyTimer::time_point::max());
+  co_await timer.async_wait();
 }
 
 
@@ -141,21 +159,38 @@ bool ended_by_own_close(const ReadFailure& failure, net::WebSocketStream& socket
 
 awaitable<void> end_session_connection(SharedWebSocket socket, TaskHandle<void> reader, bool closing_frame,
                                        std::chrono::nanoseconds service_end_wait) {
-  using namespace boost::asio::experimental::awaitable_operators;
   if (!closing_frame) {
     auto reader_ended = co_await reader.wait_for(service_end_wait);
     (void)reader_ended;
   }
   // Beast's polite close: our close frame and the peer's answer, then the
   // transport's own shutdown; a close frame that came already ended the
-  // stream in the reader's read.
+  // stream in the reader's read. The grace closes the socket itself: once
+  // the peer has answered, Beast's TLS shutdown and TCP teardown heed no
+  // cancellation, and a peer that then holds the connection would keep
+  // them (and any race that waits for its loser) until Beast's own limit.
   if (socket->is_open()) {
-    net::SteadyTimer grace(co_await boost::asio::this_coro::executor, net::websocket_close_grace);
-    auto closing = co_await (socket->async_close(websocket::close_code::normal) || grace.async_wait());
-    (void)closing;
+    auto grace = std::make_shared<net::SteadyTimer>(co_await boost::asio::this_coro::executor,
+                                                    net::websocket_close_grace);
+    grace->async_wait([socket, grace](boost::system::error_code ec) {
+      if (!ec) close_tcp(*socket);
+    });
+    auto [ec] = co_await socket->async_close(websocket::close_code::normal);
+    (void)ec;
+    grace->cancel();
   }
-  boost::system::error_code ignored;
-  socket->next_layer().tcp().socket().close(ignored);
+  close_tcp(*socket);
+}
+
+awaitable<void> bound_session_end(SharedWebSocket socket, WatchReceiver<bool> tie, std::chrono::nanoseconds bound,
+                                  awaitable<void> session_end) {
+  awaitable<void> bounded = close_when_bound_passes(std::move(socket), std::move(tie), bound);
+  auto ended = co_await select(std::move(session_end), std::move(bounded));
+  (void)ended;
+}
+
+std::chrono::nanoseconds session_close_bound(bool closing_frame, std::chrono::nanoseconds service_end_wait) {
+  return (closing_frame ? std::chrono::nanoseconds(0) : service_end_wait) + net::websocket_close_grace;
 }
 
 awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
@@ -276,20 +311,24 @@ WriterParameters writer_parameters_for(std::string_view closing_message) {
   return {short_batch_bytes, std::chrono::milliseconds(100)};
 }
 
-Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
-                                      std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
-                                      std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
-                                      std::optional<WriterParameters> parameters) {
+SessionAudio start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
+                                std::optional<WriterParameters> parameters) {
   auto channel = make_channel<AudioFrame>(writer_channel_capacity);
+  auto tie = make_watch(false);
   const WriterParameters chosen = parameters.value_or(writer_parameters_for(hooks.closing_message));
   // Beast allows one read and one write in flight on a stream, so the two
   // tasks share it: the writer only writes, the reader only reads.
   auto shared = std::make_shared<net::WebSocketStream>(std::move(socket));
   auto executor = shared->get_executor();
   TaskHandle<void> reader = spawn_task(executor, run_reader(shared, std::move(events), closed, hooks));
-  spawn_task(executor, run_writer_then_end(shared, std::move(channel.receiver), std::move(closed), std::move(hooks),
-                                           std::move(idle_timer), chosen, std::move(reader), service_end_wait));
-  return std::move(channel.sender);
+  const std::chrono::nanoseconds bound = session_close_bound(hooks.closing_message.empty(), service_end_wait);
+  awaitable<void> session_end = run_writer_then_end(shared, std::move(channel.receiver), std::move(closed),
+                                                    std::move(hooks), std::move(idle_timer), chosen,
+                                                    std::move(reader), service_end_wait);
+  spawn_task(executor, bound_session_end(shared, std::move(tie.receiver), bound, std::move(session_end)));
+  return SessionAudio(std::move(channel.sender), std::move(tie.sender));
 }
 
 }  // namespace kelvra::providers

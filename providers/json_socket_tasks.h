@@ -18,12 +18,14 @@
 #include "base/channel.h"
 #include "base/result.h"
 #include "base/task.h"
+#include "base/watch.h"
 #include "net/websocket_client.h"
 #include "providers/audio_frame.h"
 #include "providers/connection_failure.h"
 #include "providers/idle_timer.h"
 #include "providers/managed_relay.h"
 #include "providers/provider_error.h"
+#include "providers/provider_audio_input.h"
 #include "providers/provider_event.h"
 
 namespace kelvra::providers {
@@ -121,7 +123,8 @@ bool ended_by_own_close(const ReadFailure& failure, net::WebSocketStream& socket
 // cut), whatever it still holds for a caller; none with `closing_frame` (the
 // writer's close frame is the end, and the close below completes it). Then
 // the connection is closed politely within net::websocket_close_grace, and
-// its TCP socket after that, however the peer answers: a session never stays
+// its TCP socket when the grace ends, however the peer answers (also one
+// that answers our close frame and then holds TCP): a session never stays
 // open at the service. Runs on the socket's executor; `socket` is shared with
 // the reader, which ends on its own (a read of the closed socket fails at
 // once).
@@ -129,9 +132,24 @@ boost::asio::awaitable<void> end_session_connection(std::shared_ptr<net::WebSock
                                                     TaskHandle<void> reader, bool closing_frame,
                                                     std::chrono::nanoseconds service_end_wait);
 
+// Runs `session_end` (a session's writing side, then end_session_connection)
+// and closes the connection's TCP socket once `bound` has passed since the
+// session's tie went (close(), or a later session's writer: SessionAudio),
+// unless `session_end` finished first: a send that a service reading
+// nothing holds up cannot keep the connection past its bound, and the
+// failed send then lets `session_end` finish. Runs on the socket's executor.
+boost::asio::awaitable<void> bound_session_end(std::shared_ptr<net::WebSocketStream> socket, WatchReceiver<bool> tie,
+                                               std::chrono::nanoseconds bound,
+                                               boost::asio::awaitable<void> session_end);
+// The longest a session's connection lives after close(): the service's
+// time to end it (none when our close frame is the end) and the close grace.
+std::chrono::nanoseconds session_close_bound(bool closing_frame, std::chrono::nanoseconds service_end_wait);
+
 // Starts the session's writer and reader, detached, on the socket's executor
-// and returns the sending side of the writer's 128-frame channel. Once the
-// writer stops the connection ends as end_session_connection says.
+// and returns the session's audio: the sending side of the writer's
+// 128-frame channel and the tie. Once the writer stops the connection ends
+// as end_session_connection says, at the latest session_close_bound after
+// the tie goes (bound_session_end).
 //
 // Writer: cuts the frames into batches of `batch_bytes` and sends each as one
 // message; once idle (an idle period without frames, longer after a frame:
@@ -146,9 +164,9 @@ boost::asio::awaitable<void> end_session_connection(std::shared_ptr<net::WebSock
 // is set, else with the close text), or a Failed or Ended event; quietly at
 // a read that ended_by_own_close. Both hold only what they are given, never
 // the provider.
-Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
-                                      std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
-                                      std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
-                                      std::optional<WriterParameters> parameters = std::nullopt);
+SessionAudio start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
+                                std::optional<WriterParameters> parameters = std::nullopt);
 
 }  // namespace kelvra::providers

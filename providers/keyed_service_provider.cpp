@@ -33,7 +33,7 @@ SessionReady KeyedServiceProvider::start_streaming(net::WebSocketStream socket, 
                                                    JsonSessionHooks hooks, ProviderKind kind) {
   // The connection is kept after the closing message as long as a caller
   // waits for the final usage.
-  Sender<AudioFrame> writer = start_socket_tasks(std::move(socket), std::move(events), input_->closed, std::move(hooks),
+  SessionAudio writer = start_socket_tasks(std::move(socket), std::move(events), input_->closed, std::move(hooks),
                                                  settings_.idle_timer, settings_.timings->final_usage_wait);
   install_audio_writer(*input_, std::move(writer));
   return session_ready_for(kind);

@@ -17,7 +17,7 @@ Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, Audio
   {
     std::lock_guard lock(input.pcm_lock);
     if (!input.writer) return fail(ProviderError::protocol(std::string(audio_writer_not_started_text)));
-    outcome = input.writer->try_send(std::move(frame));
+    outcome = input.writer->frames.try_send(std::move(frame));
     if (outcome.status == SendStatus::Sent) input.full_since.reset();
     if (outcome.status == SendStatus::Full) {
       if (!input.full_since) input.full_since = now;
@@ -44,9 +44,9 @@ Result<void, ProviderError> send_provider_audio(ProviderAudioInput& input, Audio
   return push_provider_audio(input, std::move(frame));
 }
 
-void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer) {
+void install_audio_writer(ProviderAudioInput& input, SessionAudio writer) {
   // The old sender is dropped after the lock is released.
-  std::optional<Sender<AudioFrame>> previous;
+  std::optional<SessionAudio> previous;
   {
     std::lock_guard lock(input.pcm_lock);
     previous = std::exchange(input.writer, std::move(writer));
@@ -58,7 +58,7 @@ void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer) 
 void close_provider_audio(ProviderAudioInput& input) {
   input.closed->store(true);
   // Dropped after the lock: the writer's channel closes and wakes it.
-  std::optional<Sender<AudioFrame>> writer;
+  std::optional<SessionAudio> writer;
   {
     std::lock_guard lock(input.pcm_lock);
     writer = std::exchange(input.writer, std::nullopt);

@@ -10,6 +10,7 @@
 
 #include "base/channel.h"
 #include "base/result.h"
+#include "base/watch.h"
 #include "providers/audio_frame.h"
 #include "providers/provider_error.h"
 
@@ -23,18 +24,32 @@ inline constexpr std::size_t writer_channel_capacity = 128;
 // cannot send, and ends the session.
 inline constexpr std::chrono::seconds writer_stall_limit{5};
 
+// What a provider holds of its current session: the sending side of the
+// session's writer channel, and a tie that the session's tasks watch. Both
+// go at close() or when a later session's writer takes their place; the
+// tie's going reaches the tasks at once, also while a send to a service
+// that reads nothing holds up the writer.
+struct SessionAudio {
+  SessionAudio(Sender<AudioFrame> frames, WatchSender<bool> tie) : frames(std::move(frames)), tie(std::move(tie)) {}
+  // A writer whose tie nobody watches.
+  SessionAudio(Sender<AudioFrame> frames) : SessionAudio(std::move(frames), make_watch(false).sender) {}
+
+  Sender<AudioFrame> frames;
+  WatchSender<bool> tie;  // never sent on; only its going counts
+};
+
 // The audio path into a provider's current session, shared by the provider
 // object and its session's tasks.
 //
 // `closed` has its own reference count so the writer and reader hold it
 // without the provider: close_provider_audio() sets it, a new session's
-// writer installation clears it. `writer` is the sending side of the current session's writer
-// channel, absent until the first handshake completes; `pcm_lock` guards it
-// so that a frame goes either to the old writer or to the new one.
+// writer installation clears it. `writer` is the current session's audio,
+// absent until the first handshake completes; `pcm_lock` guards it so that a
+// frame goes either to the old writer or to the new one.
 struct ProviderAudioInput {
   std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
   std::mutex pcm_lock;
-  std::optional<Sender<AudioFrame>> writer;
+  std::optional<SessionAudio> writer;
   // Under pcm_lock: since when every frame found the channel full, and how
   // many were dropped for it in all.
   std::optional<std::chrono::steady_clock::time_point> full_since;
@@ -58,12 +73,13 @@ Result<void, ProviderError> send_provider_audio(ProviderAudioInput& input, Audio
                                                 std::uint32_t expected_rate);
 
 // Puts a new session's writer in place of the old one (whose channel closes
-// when that was its last sender), then clears `closed`.
-void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer);
+// when that was its last sender, and whose tie goes), then clears `closed`.
+void install_audio_writer(ProviderAudioInput& input, SessionAudio writer);
 
 // close(): sets `closed` and drops the writer, whose channel then closes, so
 // the session's writer sends what is queued and its closing message at once
-// instead of at its next idle expiry. Any thread; never waits.
+// instead of at its next idle expiry, and whose tie's going starts the
+// session's close bound (bound_session_end). Any thread; never waits.
 void close_provider_audio(ProviderAudioInput& input);
 
 }  // namespace kelvra::providers

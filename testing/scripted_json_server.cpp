@@ -101,6 +101,10 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
         if (matches(message->data, step.text)) co_return true;
       }
       co_return false;
+    case ScriptStep::Kind::AnswerCloseAndHold:
+      co_await peer.answer_close_and_hold();
+      record_end();
+      co_return false;
     case ScriptStep::Kind::End: co_return false;
   }
   co_return false;
@@ -113,12 +117,20 @@ awaitable<void> ScriptedJsonServer::read_client(TestPeer& peer, Sender<ScriptSte
       for (const ScriptStep& step : reply.steps) steps.try_send(step);
     }
   }
-  const auto ended_at = std::chrono::steady_clock::now();
-  record([&] {
-    if (auto close = peer.closed_by_client()) client_close_ = close;
-    connection_ends_.push_back(ended_at);
-  });
+  const std::optional<ReceivedClose> close = peer.closed_by_client();
+  if (close) record([&] { client_close_ = close; });
+  // The writing side answers and holds; it records the end.
+  if (close && options_.holds_after_close) {
+    steps.try_send(ScriptStep{ScriptStep::Kind::AnswerCloseAndHold, {}});
+    co_return;
+  }
+  record_end();
   steps.try_send(ScriptStep{ScriptStep::Kind::End, {}});
+}
+
+void ScriptedJsonServer::record_end() {
+  const auto ended_at = std::chrono::steady_clock::now();
+  record([&] { connection_ends_.push_back(ended_at); });
 }
 
 awaitable<void> ScriptedJsonServer::serve(TestPeer& peer) {
@@ -135,6 +147,7 @@ awaitable<void> ScriptedJsonServer::serve(TestPeer& peer) {
   }
   auto steps = make_unbounded_channel<ScriptStep>();
   record([&] { latest_ = steps.sender; });
+  if (options_.holds_after_close) peer.read_frames_below_beast();
   if (!co_await peer.accept()) co_return;
   for (const ScriptStep& step : options_.opening) {
     if (!co_await play_step(peer, step)) {
@@ -143,6 +156,11 @@ awaitable<void> ScriptedJsonServer::serve(TestPeer& peer) {
     }
   }
 
+  if (options_.stops_reading) {
+    co_await peer.hold_until_client_gone();
+    record_end();
+    co_return;
+  }
   // One task reads (and queues the replies), this one does every write, so
   // at most one read and one write are in flight. The reader ends first:
   // the peer it uses lives in this frame.
@@ -151,6 +169,7 @@ awaitable<void> ScriptedJsonServer::serve(TestPeer& peer) {
   while (auto step = co_await steps.receiver.receive()) {
     if (step->kind == ScriptStep::Kind::End) break;
     co_await play_step(peer, *step);
+    if (step->kind == ScriptStep::Kind::AnswerCloseAndHold) break;
   }
 }
 

@@ -18,7 +18,10 @@ namespace kelvra::testing {
 
 // One move of a scripted service's side of a connection.
 struct ScriptStep {
-  enum class Kind { SendText, SendBinary, SendRaw, Expect, Close, CloseAndDrop, CloseAndHold, Drop, Stall, Trickle, PingOnly, End };
+  enum class Kind {
+    SendText, SendBinary, SendRaw, Expect, Close, CloseAndDrop, CloseAndHold, Drop, Stall, Trickle, PingOnly,
+    AnswerCloseAndHold, End
+  };
   Kind kind = Kind::SendText;
   // SendText, SendBinary: what is sent; SendRaw: the frames. Expect (in an opening only): the
   // client message to wait for, named by its "type" or by a top-level
@@ -80,6 +83,14 @@ class ScriptedJsonServer {
     // Whether a client message is the one a trigger or an Expect step
     // names; empty: message_is. Binary services name messages their own way.
     std::function<bool(std::string_view message, std::string_view name)> matches;
+    // Hostile ends, each holding the connection open until the client's TCP
+    // connection goes, which connection_ends() then records
+    // (TestPeer::hold_until_client_gone): the client's close frame answered
+    // and the connection held (no TCP shutdown, no TLS close_notify;
+    // TestPeer::answer_close_and_hold), or nothing read after the opening,
+    // so that the client's writes fill its send buffer and stop.
+    bool holds_after_close = false;
+    bool stops_reading = false;
   };
 
   explicit ScriptedJsonServer(Options options);
@@ -122,7 +133,8 @@ class ScriptedJsonServer {
   // Connections whose script has finished (client gone or opening failed).
   bool wait_for_finished(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
   // When the server saw each streaming connection end (its reads ended: the
-  // closing handshake done, or the connection gone), in that order.
+  // closing handshake done, or the connection gone; for the hostile ends,
+  // the client's TCP connection gone), in that order.
   std::vector<std::chrono::steady_clock::time_point> connection_ends() const;
   bool wait_for_connection_ends(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
 
@@ -134,6 +146,7 @@ class ScriptedJsonServer {
   boost::asio::awaitable<bool> play_step(TestPeer& peer, const ScriptStep& step);
   boost::asio::awaitable<void> read_client(TestPeer& peer, Sender<ScriptStep> steps);
   bool matches(std::string_view message, std::string_view name) const;
+  void record_end();
   template <class Change>
   void record(Change change);
 

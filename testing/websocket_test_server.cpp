@@ -32,6 +32,35 @@ std::string raw_close_frame(std::uint16_t code, std::string_view reason) {
   return frame;
 }
 
+// One frame as a client sends it (masked), unmasked.
+struct ClientFrame {
+  std::uint8_t opcode = 0;
+  bool last = false;
+  std::string payload;
+};
+
+// Takes the first whole frame off `bytes`; nothing while it is incomplete.
+std::optional<ClientFrame> take_client_frame(std::string& bytes) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+  if (bytes.size() < 2) return std::nullopt;
+  std::size_t at = 2;
+  std::uint64_t length = byte(1) & 0x7f;
+  const std::size_t extended = length == 126 ? 2 : length == 127 ? 8 : 0;
+  if (bytes.size() < at + extended) return std::nullopt;
+  if (extended > 0) length = 0;
+  for (std::size_t index = 0; index < extended; ++index) length = (length << 8) | byte(at++);
+  const bool masked = (byte(1) & 0x80) != 0;
+  const std::size_t mask_at = at;
+  if (masked) at += 4;
+  if (bytes.size() < at || bytes.size() - at < length) return std::nullopt;
+  ClientFrame frame{static_cast<std::uint8_t>(byte(0) & 0x0f), (byte(0) & 0x80) != 0, bytes.substr(at, length)};
+  if (masked) {
+    for (std::size_t index = 0; index < frame.payload.size(); ++index) frame.payload[index] ^= bytes[mask_at + index % 4];
+  }
+  bytes.erase(0, at + length);
+  return frame;
+}
+
 }  // namespace
 
 std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
@@ -130,7 +159,70 @@ awaitable<void> TestPeer::ping_only(std::chrono::milliseconds interval) {
   }
 }
 
+awaitable<void> TestPeer::answer_close_and_hold() {
+  const std::string frame = raw_close_frame(client_close_ ? client_close_->code : 1000, {});
+  auto [ec, n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
+  if (ec) co_return;
+  // Nothing is written from now on: a client tearing down ends at any byte
+  // (Beast's TCP teardown stops at the first read that gives data). Its end
+  // is its FIN or reset, read below TLS, its close_notify read as bytes.
+  auto& tcp = websocket_->next_layer().tcp().socket();
+  for (;;) {
+    char piece[4096];
+    auto [read_ec, read_n] = co_await tcp.async_read_some(boost::asio::buffer(piece));
+    if (read_ec) co_return;
+  }
+}
+
+awaitable<void> TestPeer::hold_until_client_gone() {
+  const std::string ping{'\x89', '\x00'};
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(std::chrono::milliseconds(10));
+    auto [timer_ec] = co_await timer.async_wait();
+    if (timer_ec) co_return;
+    auto [ec, n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(ping));
+    if (ec) co_return;
+  }
+}
+
+void TestPeer::record_message(const ReceivedMessage& message) {
+  server_->listener_.record([&] { server_->received_.push_back(message); });
+}
+
+awaitable<std::optional<ReceivedMessage>> TestPeer::receive_below_beast() {
+  ReceivedMessage message;
+  for (;;) {
+    std::optional<ClientFrame> frame = take_client_frame(raw_bytes_);
+    if (!frame) {
+      char piece[16 * 1024];
+      auto [ec, n] = co_await websocket_->next_layer().async_read_some(boost::asio::buffer(piece));
+      if (ec) co_return std::nullopt;
+      raw_bytes_.append(piece, n);
+      continue;
+    }
+    if (frame->opcode == 0x8) {
+      const std::string& body = frame->payload;
+      ReceivedClose close;
+      if (body.size() >= 2) {
+        close.code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(body[0]) << 8) | static_cast<std::uint8_t>(body[1]));
+        close.reason = body.substr(2);
+      }
+      client_close_ = close;
+      co_return std::nullopt;
+    }
+    if (frame->opcode > 0x2) continue;  // pings and pongs
+    if (frame->opcode != 0x0) message.binary = frame->opcode == 0x2;
+    message.data += frame->payload;
+    if (!frame->last) continue;
+    message.received_at = std::chrono::steady_clock::now();
+    record_message(message);
+    co_return message;
+  }
+}
+
 awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {
+  if (raw_reads_) co_return co_await receive_below_beast();
   boost::beast::flat_buffer buffer;
   auto [ec, n] = co_await websocket_->async_read(buffer);
   if (ec) {
@@ -141,7 +233,7 @@ awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {
   }
   ReceivedMessage message{websocket_->got_binary(), boost::beast::buffers_to_string(buffer.data()),
                           std::chrono::steady_clock::now()};
-  server_->listener_.record([&] { server_->received_.push_back(message); });
+  record_message(message);
   co_return message;
 }
 

@@ -81,6 +81,20 @@ class TestPeer {
   boost::asio::awaitable<std::optional<ReceivedMessage>> receive();
   // Waits without reading or writing until the server stops.
   boost::asio::awaitable<void> stall();
+  // From now on (call it before accept()) receive() parses the client's
+  // frames below Beast, so Beast never sees a close frame and never answers
+  // it or ends the connection itself.
+  void read_frames_below_beast() { raw_reads_ = true; }
+  // Answers the client's close frame with one of its own (echoing the code),
+  // then holds the connection: no TCP shutdown, no TLS close_notify, nothing
+  // written. Returns once the client's TCP connection is gone (its FIN or
+  // reset).
+  boost::asio::awaitable<void> answer_close_and_hold();
+  // Reads nothing and closes nothing; returns once the client's TCP
+  // connection is gone: a ping goes every 10 ms below Beast, and the first
+  // that cannot be written says so (a closed client answers a ping with a
+  // reset).
+  boost::asio::awaitable<void> hold_until_client_gone();
 
   // The client's close frame, once receive() has seen it.
   std::optional<ReceivedClose> closed_by_client() const { return client_close_; }
@@ -88,7 +102,12 @@ class TestPeer {
 
  private:
   friend class WebSocketTestServer;
+  boost::asio::awaitable<std::optional<ReceivedMessage>> receive_below_beast();
+  void record_message(const ReceivedMessage& message);
+
   class WebSocketTestServer* server_ = nullptr;
+  bool raw_reads_ = false;
+  std::string raw_bytes_;  // read below Beast, not yet a whole frame
   std::optional<net::MaybeTlsStream> transport_;
   boost::beast::http::request<boost::beast::http::string_body> upgrade_;
   std::optional<net::WebSocketStream> websocket_;

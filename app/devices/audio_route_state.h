@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,7 @@ struct AudioRouteState {
   // last reported.
   bool sound_server_down = false;
   bool sound_server_not_responding = false;  // ... because the one there does not answer
+  std::chrono::steady_clock::time_point sound_server_down_at{};  // when that was first seen
   RaisedNotice listing_notice{};     // what that failure put up
   std::uint64_t answered_listings = 0;  // listings applied whole: each one a server that answered
 

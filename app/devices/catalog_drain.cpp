@@ -42,6 +42,13 @@ std::optional<audio_routing::DevicePreference> output_preference(const AudioRout
   return routes.output_rows[routes.selected_output].preference;
 }
 
+// Only a listing asked once the server's trouble was seen is its answer:
+// one gathered before (a freeze, say) and left waiting for the drain says
+// nothing of the server now.
+bool news_of_the_server(const AudioRouteState& routes, const workers::DeviceCatalog& answer) {
+  return !routes.sound_server_down || answer.asked_at > routes.sound_server_down_at;
+}
+
 // With no sound server, or one that does not answer, the listing's own
 // text names only the first part that could not be read; the window says
 // why instead.
@@ -246,9 +253,12 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
-  ++routes.answered_listings;
-  show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
-  take_down_notice(window, routes.listing_notice);
+  // Its rows are still the newest known.
+  if (news_of_the_server(routes, answer)) {
+    ++routes.answered_listings;
+    show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
+    take_down_notice(window, routes.listing_notice);
+  }
   // The setup guide's link to the sound settings went up with a failed
   // refresh; the listing works again.
   if (ShownRefresh& shown_refresh = *context.setup.refresh.shown; shown_refresh.failure_shown) {

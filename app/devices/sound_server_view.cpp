@@ -1,5 +1,7 @@
 #include "app/devices/sound_server_view.h"
 
+#include <chrono>
+
 #include "app/devices/catalog_drain.h"
 #include "base/log.h"
 
@@ -13,6 +15,7 @@ void show_sound_server_reach(api::MainWindow& window, AudioRouteState& routes, S
   if (down != routes.sound_server_down || not_responding != routes.sound_server_not_responding) {
     log::failure("KELVRA_SOUND_SERVER {}", !down ? "answers" : not_responding ? "not responding" : "not running");
   }
+  if (down && !routes.sound_server_down) routes.sound_server_down_at = std::chrono::steady_clock::now();
   routes.sound_server_down = down;
   routes.sound_server_not_responding = not_responding;
   window.set_sound_server_down(down);

@@ -1,5 +1,6 @@
 #include "app/workers/audio_catalog.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "app/listen/capturable_apps.h"
@@ -46,6 +47,7 @@ void run_audio_catalog(AudioCatalogContext context) {
     const std::uint64_t id = context.counter->load();
     // A burst of requests already answered costs nothing.
     if (id == last_served) continue;
+    const auto asked_at = std::chrono::steady_clock::now();
     auto content = context.gather();
     // A gather that a stop cut short says nothing about the server.
     if (context.stop->load()) return;
@@ -56,7 +58,7 @@ void run_audio_catalog(AudioCatalogContext context) {
     // Sent also when a newer request came meanwhile: while gathering takes
     // longer than requests come (a stalled server), no answer would ever
     // be current. The newer request's own catalog follows.
-    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server});
+    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server, asked_at});
     if (sent.status == SendStatus::Closed) return;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,8 @@ struct DeviceCatalog {
   // A failure while the sound server was down or did not answer: the
   // listing's own text then only names the first part that could not be read.
   SoundServerReach sound_server = SoundServerReach::Answers;
+  // When its gather began: a catalog that waited is no news of the server.
+  std::chrono::steady_clock::time_point asked_at{};
 };
 
 // Builds one catalog; runs on the worker thread and may block there.

@@ -101,7 +101,7 @@ awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::start_session(Ses
   DoubaoTaskSettings task_settings{std::move(route->secret), settings_.idle_timer,
                                    settings_.environment->contains("KELVRA_AUDIO_DIAGNOSTICS"),
                                    settings_.timings->final_usage_wait};
-  Sender<AudioFrame> writer =
+  SessionAudio writer =
       start_doubao_session_tasks(std::move(socket), std::move(events), input_->closed, std::move(task_settings));
   install_audio_writer(*input_, std::move(writer));
   co_return session_ready_for(ProviderKind::DoubaoAst);

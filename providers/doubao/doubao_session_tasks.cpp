@@ -141,11 +141,11 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
 
 }  // namespace
 
-Sender<AudioFrame> start_doubao_session_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
-                                              std::shared_ptr<std::atomic<bool>> closed,
-                                              DoubaoTaskSettings settings) {
+SessionAudio start_doubao_session_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                        std::shared_ptr<std::atomic<bool>> closed, DoubaoTaskSettings settings) {
   auto messages = make_channel<ByteBuffer>(doubao_message_channel_capacity);
   auto frames = make_channel<AudioFrame>(writer_channel_capacity);
+  auto tie = make_watch(false);
   // Beast allows one read and one write in flight: the writer only writes,
   // the reader only reads.
   auto shared = std::make_shared<net::WebSocketStream>(std::move(socket));
@@ -154,9 +154,11 @@ Sender<AudioFrame> start_doubao_session_tasks(net::WebSocketStream socket, Sende
                                    std::move(settings.idle_timer)));
   ReaderState state{std::move(settings.secret), settings.audio_diagnostics, {}, 0};
   TaskHandle<void> reader = spawn_task(executor, run_reader(shared, std::move(events), std::move(closed), std::move(state)));
-  spawn_task(executor, run_socket_writer(shared, std::move(messages.receiver), std::move(reader),
-                                         settings.service_end_wait));
-  return std::move(frames.sender);
+  awaitable<void> session_end =
+      run_socket_writer(shared, std::move(messages.receiver), std::move(reader), settings.service_end_wait);
+  spawn_task(executor, bound_session_end(shared, std::move(tie.receiver),
+                                         session_close_bound(false, settings.service_end_wait), std::move(session_end)));
+  return SessionAudio(std::move(frames.sender), std::move(tie.sender));
 }
 
 }  // namespace kelvra::providers

@@ -10,6 +10,7 @@
 #include "net/websocket_client.h"
 #include "providers/audio_frame.h"
 #include "providers/idle_timer.h"
+#include "providers/provider_audio_input.h"
 #include "providers/provider_event.h"
 
 namespace kelvra::providers {
@@ -33,7 +34,8 @@ struct DoubaoTaskSettings {
 };
 
 // Starts a running Doubao session's three tasks, detached, on the socket's
-// executor, and returns the sending side of the batcher's 128-frame channel.
+// executor, and returns the session's audio: the sending side of the
+// batcher's 128-frame channel and the tie (SessionAudio).
 //
 // Batcher: cuts frames into 2,560-byte audio messages; once idle (a tick
 // without frames, longer after a frame: next_frame_or_idle) sends a silence
@@ -42,13 +44,13 @@ struct DoubaoTaskSettings {
 // ends. Socket writer: sends each message as one binary frame, ends when the
 // batcher has ended and all is sent, or at a send error; then the connection
 // ends as end_session_connection says (providers/json_socket_tasks.h), after
-// `service_end_wait`. Reader: turns the service's binary messages into
+// `service_end_wait`, and at the latest session_close_bound after the tie
+// goes (bound_session_end). Reader: turns the service's binary messages into
 // events, waiting for room on `events`; it stops at SessionFinished (Ended),
 // SessionFailed, a read error or a close frame (Failed; quietly once
 // `closed` is set, also at a read that ended_by_own_close), or the end of
 // the stream. The tasks hold only what they are given, never the provider.
-Sender<AudioFrame> start_doubao_session_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
-                                              std::shared_ptr<std::atomic<bool>> closed,
-                                              DoubaoTaskSettings settings);
+SessionAudio start_doubao_session_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                        std::shared_ptr<std::atomic<bool>> closed, DoubaoTaskSettings settings);
 
 }  // namespace kelvra::providers

@@ -32,15 +32,15 @@ std::string describe_batch(std::span<const std::uint8_t> pcm) {
   return fmt::format("audio {} {}..{}", pcm.size(), pcm.front(), pcm.back());
 }
 
-awaitable<std::optional<Sender<AudioFrame>>> open_tasks(std::string url, Sender<ProviderEvent> events,
-                                                        std::shared_ptr<std::atomic<bool>> closed,
-                                                        JsonSessionHooks hooks, std::shared_ptr<IdleTimer> timer,
-                                                        WriterParameters parameters) {
+awaitable<std::optional<SessionAudio>> open_tasks(std::string url, Sender<ProviderEvent> events,
+                                                  std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                                  std::shared_ptr<IdleTimer> timer, WriterParameters parameters,
+                                                  std::chrono::nanoseconds end_wait = service_end_wait) {
   static const FakeEnvironment no_proxy;
   auto connection = co_await connect_websocket(url, {}, no_proxy);
   if (!connection) co_return std::nullopt;
   co_return start_socket_tasks(std::move(connection->stream), std::move(events), std::move(closed),
-                               std::move(hooks), std::move(timer), service_end_wait, parameters);
+                               std::move(hooks), std::move(timer), end_wait, parameters);
 }
 
 class SocketTasks : public ::testing::Test {
@@ -166,29 +166,61 @@ TEST_F(SocketTasks, CloseSendsWhatIsQueuedAndTheClosingMessageWithoutWaitingForT
 // After the closing message the service is given service_end_wait to end
 // the session, however much the reader holds for a caller that takes
 // nothing; then the connection is closed from here, politely within the
-// close grace and then its socket.
+// close grace and then its socket. So also against a service that answers
+// our close frame and then holds TCP, and one that reads nothing, so that
+// the writer's sends stop: the end's sends are bounded too.
 TEST(SocketTasksClose, TheConnectionEndsWithinItsBoundWhateverTheServiceDoes) {
+  using testing::ScriptStep;
   struct Case {
     const char* name;
+    const char* key;              // the recorded wait: connection_end_after_close_<key>
     std::string closing_message;  // empty: the close frame
     std::size_t streamed_texts;   // sent before the close; the caller takes one
+    ScriptedJsonServer::Options service = {};
+    std::chrono::milliseconds end_wait = service_end_wait;
+    // From the close to the connection's end; none: the service's wait
+    // (none for a close frame) and the close grace.
+    std::optional<std::chrono::milliseconds> documented = std::nullopt;
+    bool fills_send_buffer = false;  // audio queued before the close, far more than the socket holds
   };
+  ScriptedJsonServer::Options holds;
+  holds.holds_after_close = true;
+  ScriptedJsonServer::Options ends_and_holds = holds;
+  ends_and_holds.replies = {{"bye", {ScriptStep::send("fail: ended")}}};
+  ScriptedJsonServer::Options reads_nothing;
+  reads_nothing.stops_reading = true;
   const Case cases[] = {
-      {"closing message never answered", "bye", 0},
-      {"more speech than the events channel holds", "bye", 200},
-      {"close frame", "", 200},
+      {"closing message never answered", "unanswered", "bye", 0},
+      {"more speech than the events channel holds", "speech", "bye", 200},
+      {"close frame", "close_frame", "", 200},
+      {"close frame answered, TCP held", "close_frame_held", "", 0, holds},
+      {"closing message unanswered, our close frame answered, TCP held", "closing_message_held", "bye", 0, holds},
+      // The service's answer ends the wait at once: the grace counts from
+      // our close frame, not from the end of a long wait.
+      {"session ended at once, our close frame answered, TCP held", "ended_held", R"({"type":"bye"})", 0,
+       ends_and_holds, 10s, std::chrono::duration_cast<std::chrono::milliseconds>(net::websocket_close_grace)},
+      {"service reads nothing, closing message", "unread_closing_message", "bye", 0, reads_nothing,
+       service_end_wait, std::nullopt, true},
+      {"service reads nothing, close frame", "unread_close_frame", "", 0, reads_nothing, service_end_wait,
+       std::nullopt, true},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     ManualTime time;
-    ScriptedJsonServer server{{}};
+    ScriptedJsonServer server{row.service};
     ProviderAudioInput input;
     Runtime runtime{"kelvra-test-session"};
     // Room for one event: the reader soon waits for a caller that never comes.
     auto events = make_channel<ProviderEvent>(1);
+    JsonSessionHooks hooks = SocketTasks::hooks(row.closing_message);
+    if (row.fills_send_buffer) {
+      hooks.build_audio_message = [](std::span<const std::uint8_t> pcm, std::string& message) {
+        message.assign(pcm.begin(), pcm.end());
+      };
+    }
     auto outcome = runtime
-                       .spawn(open_tasks(server.url(), std::move(events.sender), input.closed,
-                                         SocketTasks::hooks(row.closing_message), time.timer, {3'200, period}))
+                       .spawn(open_tasks(server.url(), std::move(events.sender), input.closed, std::move(hooks),
+                                         time.timer, {3'200, period}, row.end_wait))
                        .join_for(10s);
     ASSERT_TRUE(outcome && outcome->value && *outcome->value);
     install_audio_writer(input, std::move(**outcome->value));
@@ -197,18 +229,24 @@ TEST(SocketTasksClose, TheConnectionEndsWithinItsBoundWhateverTheServiceDoes) {
     if (row.streamed_texts > 0) {
       ASSERT_EQ(events.receiver.receive_for(10s).status, ReceiveStatus::Received);
     }
+    if (row.fills_send_buffer) {
+      for (std::size_t index = 0; index < writer_channel_capacity; ++index) {
+        ASSERT_TRUE(push_provider_audio(input, frame_of(256 * 1024, 1, 16'000)));
+      }
+    }
 
     const auto closed_at = std::chrono::steady_clock::now();
     close_provider_audio(input);
-    ASSERT_TRUE(server.wait_for_connection_ends(1, 30s));
-    const auto documented = std::chrono::duration_cast<std::chrono::milliseconds>(
-        (row.closing_message.empty() ? 0ms : service_end_wait) + net::websocket_close_grace);
+    ASSERT_TRUE(server.wait_for_connection_ends(1, 45s));
+    const auto documented = row.documented.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(
+        (row.closing_message.empty() ? 0ms : row.end_wait) + net::websocket_close_grace));
     const auto bound = kelvra::testing::hang_bound(documented);
-    const auto ended_after = kelvra::testing::record_wait("connection_end_after_close", closed_at,
-                                                          server.connection_ends().front(), bound, documented);
+    const auto ended_after =
+        kelvra::testing::record_wait(std::string("connection_end_after_close_") + row.key, closed_at,
+                                     server.connection_ends().front(), bound, documented);
     EXPECT_LE(ended_after, bound) << ended_after.count() << " ms";
-    if (!row.closing_message.empty()) {
-      EXPECT_EQ(server.messages().back(), "bye");
+    if (!row.closing_message.empty() && !row.service.stops_reading) {
+      EXPECT_EQ(server.messages().back(), row.closing_message);
     }
   }
 }

@@ -59,9 +59,11 @@ class CatalogDrain : public ::testing::Test {
     made.default_output = std::string("hp");
     return made;
   }
+  // Asked just now, unless told when.
   void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1,
-             workers::SoundServerReach server = workers::SoundServerReach::Answers) {
-    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server});
+             workers::SoundServerReach server = workers::SoundServerReach::Answers,
+             std::chrono::steady_clock::time_point asked_at = std::chrono::steady_clock::now()) {
+    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server, asked_at});
   }
   // What the meeting's start was told: a listing came, or failed.
   // The meeting runs, as its start would say.
@@ -180,6 +182,33 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   context.setup.refresh.shown->awaited = true;
   apply(fail(ErrorKind::Io, "listing failed"), 4, workers::SoundServerReach::NotResponding);
   EXPECT_EQ(window->state().audio_setup_message, "声音服务器无响应");
+}
+
+// Only a listing asked once the server's trouble was seen is its answer:
+// a catalog gathered before a freeze and drained in it brings its rows but
+// leaves the trouble, its notice and the probe's count of answers as they
+// were; the next one asked takes them down.
+TEST_F(CatalogDrain, AListingAskedBeforeTheServersTroubleLeavesItUp) {
+  auto& state = window->state();
+  const auto before_the_freeze = std::chrono::steady_clock::now();
+  apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, workers::SoundServerReach::NotResponding);
+  ASSERT_TRUE(state.sound_server_not_responding);
+  ASSERT_EQ(state.notice_text, "声音服务器无响应");
+  const std::uint64_t answers = context.routes->answered_listings;
+
+  apply(catalog(), 2, workers::SoundServerReach::Answers, before_the_freeze);
+  EXPECT_TRUE(state.sound_server_down);
+  EXPECT_TRUE(state.sound_server_not_responding);
+  EXPECT_TRUE(context.routes->sound_server_down);
+  EXPECT_EQ(state.notice_text, "声音服务器无响应");
+  EXPECT_EQ(context.routes->answered_listings, answers);
+  EXPECT_EQ(context.routes->microphone_rows.size(), 2u) << "the rows still come";
+
+  apply(catalog(), 3);
+  EXPECT_FALSE(state.sound_server_down);
+  EXPECT_FALSE(context.routes->sound_server_down);
+  EXPECT_EQ(state.notice_text, "");
+  EXPECT_EQ(context.routes->answered_listings, answers + 1);
 }
 
 // The setup guide's link to the sound settings shows while the setup

@@ -142,6 +142,24 @@ TEST(AudioCatalog, SlowGatheringsAreAnsweredAndTheNewestComesLast) {
   EXPECT_EQ(gathering.started(), 2);
 }
 
+// An answer says when its gathering began, not when it came: a catalog
+// that was held up is no news of the sound server after that.
+TEST(AudioCatalog, AnAnswerSaysWhenItsGatheringBegan) {
+  HeldGathering gathering;
+  auto worker = spawn_audio_catalog(gathering.function());
+  ASSERT_TRUE(worker.ok()) << worker.error().user_text;
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(request_device_catalog(**worker).ok());
+  ASSERT_TRUE(gathering.wait_until_started(1));
+  const auto gathering_since = std::chrono::steady_clock::now();
+  gathering.open();
+  auto answer = wait_for_answer(**worker);
+  ASSERT_TRUE(answer);
+  EXPECT_GE(answer->asked_at, before);
+  EXPECT_LE(answer->asked_at, gathering_since);
+  (*worker)->stop();
+}
+
 // A failure asks the server check how the sound server is reached; a
 // catalog does not ask it.
 TEST(AudioCatalog, AFailedCatalogIsAnsweredWithHowTheServerIsReached) {
