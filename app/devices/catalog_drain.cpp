@@ -185,12 +185,15 @@ CatalogAnswerWait::CatalogAnswerWait(api::UiTimers& timers, std::chrono::millise
 
 void CatalogAnswerWait::set_drain(std::function<void()> drain) { drain_ = std::move(drain); }
 
-void CatalogAnswerWait::requested() {
+void CatalogAnswerWait::requested(std::uint64_t request_id) {
+  newest_request_ = std::max(newest_request_, request_id);
   if (closed_ || timer_ || !drain_) return;
   timer_ = timers_.start_repeating(period_, drain_);
 }
 
-void CatalogAnswerWait::answered() { timer_.reset(); }
+void CatalogAnswerWait::answered(std::uint64_t request_id) {
+  if (request_id >= newest_request_) timer_.reset();
+}
 
 void CatalogAnswerWait::close() {
   closed_ = true;
@@ -292,7 +295,7 @@ void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainConte
   std::optional<workers::DeviceCatalog> answer = workers::latest_device_catalog(*context.catalog);
   if (!answer) return;
   // Before the answer is applied: what it sets off may ask again.
-  if (context.answers) context.answers->answered();
+  if (context.answers) context.answers->answered(answer->request_id);
   auto window = weak.upgrade();
   if (!window) return;
   apply_device_catalog_answer(*window, context, std::move(*answer));
@@ -311,7 +314,8 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
   }
   if (!listing_wanted(*context.routes, context.meeting_running(), follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.
-  if (workers::request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
+  const Result<std::uint64_t> request = workers::request_device_catalog(*context.catalog);
+  if (request && context.answers) context.answers->requested(*request);
 }
 
 }  // namespace kelvra::app::devices

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -42,8 +43,11 @@ AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, cons
 
 // The catalog drain's timer, which runs only while an answer of the
 // catalog worker is awaited: each accepted request starts it (unless it
-// runs), the drain stops it once an answer has come. The worker answers
-// only its newest request, so one answer settles every request before it.
+// runs), the drain stops it once the answer to the newest request has come.
+// The worker answers only its newest request, so that answer settles every
+// request before it; an older answer that a gathering under way finished
+// leaves the newest one awaited (left undrained, it would be applied long
+// after, as news of a server that may since have gone silent).
 // UI thread only.
 class CatalogAnswerWait {
  public:
@@ -52,10 +56,11 @@ class CatalogAnswerWait {
   // What runs every period while an answer is awaited; set once, before
   // the first request.
   void set_drain(std::function<void()> drain);
-  // A request was accepted: drains from now on.
-  void requested();
-  // The answer came: no more drains until the next request.
-  void answered();
+  // Request `request_id` was accepted: drains from now on.
+  void requested(std::uint64_t request_id);
+  // The answer to `request_id` came: no more drains until the next request,
+  // unless a newer request is still awaited.
+  void answered(std::uint64_t request_id);
   // Stops for good (at exit); later requests start nothing.
   void close();
   bool awaiting() const { return timer_ != nullptr; }
@@ -65,6 +70,7 @@ class CatalogAnswerWait {
   std::chrono::milliseconds period_;
   std::function<void()> drain_;
   std::unique_ptr<api::UiTimer> timer_;
+  std::uint64_t newest_request_ = 0;
   bool closed_ = false;
 };
 

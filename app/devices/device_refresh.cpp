@@ -10,8 +10,9 @@ namespace kelvra::app::devices {
 
 Status ask_for_device_lists(const DeviceRefresh& refresh) {
   if (!refresh.catalog) return fail(ErrorKind::Closed, std::string(catalog_worker_missing_text));
-  if (auto request = workers::request_device_catalog(*refresh.catalog); !request) return fail(std::move(request).error());
-  if (refresh.answers) refresh.answers->requested();
+  auto request = workers::request_device_catalog(*refresh.catalog);
+  if (!request) return fail(std::move(request).error());
+  if (refresh.answers) refresh.answers->requested(*request);
   return {};
 }
 

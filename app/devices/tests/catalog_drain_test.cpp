@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -546,6 +550,66 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   catalog_request_tick(weak, context);
   EXPECT_FALSE(answers->awaiting());
   EXPECT_EQ(timers.active(), 0u);
+}
+
+// A request made while the worker gathers for an older one: the older
+// answer is applied, and the drain goes on until the newest one comes, so
+// that answer is not left waiting for whatever asks next.
+TEST_F(CatalogDrain, AnOlderAnswerLeavesTheNewestRequestAwaited) {
+  using namespace std::chrono_literals;
+  std::promise<void> first_release;
+  std::promise<void> second_release;
+  std::shared_future<void> first_gate = first_release.get_future().share();
+  std::shared_future<void> second_gate = second_release.get_future().share();
+  std::atomic<int> gatherings{0};
+  auto worker = workers::spawn_audio_catalog([&, first_gate, second_gate] {
+    const int gathering = ++gatherings;
+    (gathering == 1 ? first_gate : second_gate).wait();
+    return Result<workers::AudioCatalog>(catalog());
+  });
+  ASSERT_TRUE(worker.ok());
+  struct Releases {
+    std::promise<void>& first;
+    std::promise<void>& second;
+    bool first_done = false;
+    bool second_done = false;
+    ~Releases() {
+      if (!first_done) first.set_value();
+      if (!second_done) second.set_value();
+    }
+  } releases{first_release, second_release};
+  context.catalog = std::move(worker.value());
+  kelvra::testing::ManualTimers timers;
+  auto answers = std::make_shared<CatalogAnswerWait>(timers, 50ms);
+  context.answers = answers;
+  const api::MainWindowWeak weak(window);
+  answers->set_drain([&] { catalog_drain_tick(weak, context); });
+  const auto drain_until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      timers.advance(50ms);
+      std::this_thread::sleep_for(1ms);
+    }
+    return done();
+  };
+  const auto applied = [&](std::string_view line) {
+    return log.matching(log::Stream::Out, std::string(line)).size() == 1;
+  };
+
+  context.routes->virtual_mic_ready = true;
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  ASSERT_TRUE(drain_until([&] { return gatherings.load() == 1; }));
+  catalog_request_tick(weak, context);
+  releases.first_done = true;
+  first_release.set_value();
+  ASSERT_TRUE(drain_until([&] { return applied("KELVRA_CATALOG applied request=1"); }));
+  EXPECT_TRUE(answers->awaiting());
+
+  releases.second_done = true;
+  second_release.set_value();
+  EXPECT_TRUE(drain_until([&] { return applied("KELVRA_CATALOG applied request=2"); }));
+  EXPECT_FALSE(answers->awaiting());
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
