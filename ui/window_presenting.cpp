@@ -110,7 +110,12 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
   } else {
     const Qt::WindowStates wanted = restored(states, before);
     forget_the_minimise(window);
-    if (wanted != states) window.setWindowStates(wanted);
+    // Where the window manager kept the state through the minimise, only
+    // the minimise is to end.
+    const bool only_minimised =
+        window.isVisible() && (states & Qt::WindowMinimized) && wanted == (states & ~Qt::WindowMinimized);
+    const bool shown_again = only_minimised && show_minimised_again_on_x11(window);
+    if (!shown_again && wanted != states) window.setWindowStates(wanted);
   }
   window.setVisible(true);
   window.raise();

@@ -73,12 +73,16 @@ void send_startup_message(xcb_connection_t* connection, xcb_window_t root, xcb_w
   }
 }
 
+xcb_connection_t* qt_connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 bool activate_on_x11(QWindow& window, const X11Activation& activation) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = qt_connection();
   if (connection == nullptr) return false;
   const auto id = static_cast<xcb_window_t>(window.winId());
   XcbReply<xcb_get_geometry_reply_t> geometry(
@@ -106,6 +110,16 @@ bool activate_on_x11(QWindow& window, const X11Activation& activation) {
   }
   xcb_flush(connection);
   return activated;
+}
+
+bool show_minimised_again_on_x11(QWindow& window) {
+  xcb_connection_t* connection = qt_connection();
+  if (connection == nullptr) return false;
+  // An iconic window goes back to the normal state when its client maps it;
+  // Qt learns the new states from the window manager's properties.
+  xcb_map_window(connection, static_cast<xcb_window_t>(window.winId()));
+  xcb_flush(connection);
+  return true;
 }
 
 }  // namespace kelvra::ui

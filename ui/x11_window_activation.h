@@ -25,4 +25,11 @@ struct X11Activation {
 // platforms. UI thread, with the window mapped.
 bool activate_on_x11(QWindow& window, const X11Activation& activation);
 
+// On X11: asks the window manager to show the minimised `window` again,
+// leaving its other states as they are (Qt 6.4's own return from minimised
+// takes the window out of its maximised or full-screen state and then asks
+// for that state anew, which the user sees as a jump). False on other
+// platforms. UI thread.
+bool show_minimised_again_on_x11(QWindow& window);
+
 }  // namespace kelvra::ui

@@ -68,12 +68,41 @@ wait_for "the window did not take the focus again" '[[ $(xdotool getactivewindow
 maximised || fail "a second start took the window out of its maximised state: $(states)"
 [[ $(size) == "$maximised_size" ]] || fail "the maximised window changed its size to $(size)"
 
+# From the minimise to the settled return, each state the window manager
+# gives the window and each size it configures, as they happen: a state
+# read once could fall on either side of a moment out of the maximised
+# state, which the user sees as the window jumping to its normal size.
+mark() { xprop -id "$window" -f KELVRA_TEST_MARK 8s -set KELVRA_TEST_MARK "$1"; }
+# xprop watches only properties named before it starts, and only after its
+# first reading: a change of the mark seen by both spies after that says
+# they see every change from then on.
+mark before
+stdbuf -oL xprop -spy -id "$window" _NET_WM_STATE KELVRA_TEST_MARK >"$work/states" 2>&1 &
+spies=($!)
+stdbuf -oL xev -id "$window" -event structure -event property >"$work/events" 2>&1 &
+spies+=($!)
+pids+=("${spies[@]}")
+wait_for "xprop did not read the window" 'grep -q "^KELVRA_TEST_MARK(STRING) = \"before\"" "$work/states"'
+spies_watching() {
+  mark watched
+  grep -q '^KELVRA_TEST_MARK(STRING) = "watched"' "$work/states" && grep -q '(KELVRA_TEST_MARK)' "$work/events"
+}
+wait_for "the spies did not start" spies_watching
 xdotool windowminimize "$window"
 wait_for "the window was not minimised" minimised
 second_start
 wait_for "the minimised window did not come back" '! minimised'
-maximised || fail "the window minimised after maximising did not come back maximised: $(states)"
 wait_for "the window did not come back at its maximised size" '[[ $(size) == "$maximised_size" ]]'
+maximised || fail "the window minimised after maximising did not come back maximised: $(states)"
+kill "${spies[@]}"
+wait "${spies[@]}" 2>/dev/null || true
+awk '/^_NET_WM_STATE.*_NET_WM_STATE_HIDDEN/ { hidden = 1; next }
+     /^_NET_WM_STATE/ && hidden && !(/_NET_WM_STATE_MAXIMIZED_VERT/ && /_NET_WM_STATE_MAXIMIZED_HORZ/) { out = 1 }
+     END { exit !(hidden && !out) }' "$work/states" ||
+  fail "the window did not go from minimised straight back to maximised: $(grep ^_NET_WM_STATE "$work/states")"
+sizes=$(grep -oE 'width [0-9]+, height [0-9]+' "$work/events" | sed -E 's/width ([0-9]+), height ([0-9]+)/\1x\2/' || true)
+[[ -z $(grep -vxF "$maximised_size" <<<"$sizes") ]] ||
+  fail "the window left its maximised size $maximised_size on its way back:" $sizes
 
 kill -TERM $program
 status=0
