@@ -27,7 +27,7 @@ wait_for "Xvfb did not start" '[[ -s $work/display ]]'
 export DISPLAY=:$(cat "$work/display")
 openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
 pids+=($!)
-wait_for "openbox did not start" '[[ $(xdotool get_num_desktops 2>/dev/null || echo 0) -gt 1 ]]'
+wait_for "openbox did not start" '[[ $(xdotool get_num_desktops 2>/dev/null) -gt 1 ]]'
 
 "$kelvra" >"$work/out" 2>&1 &
 program=$!
