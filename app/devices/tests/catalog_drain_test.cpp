@@ -42,6 +42,56 @@ std::shared_ptr<audio_routing::OutputFollower> threadless_output() {
       std::move(preference), std::thread());
 }
 
+// The catalog drain on manual timers: the worker answers on its own
+// thread, so a test drains until what it waits for holds (10 s at most).
+class DrainOnManualTimers {
+ public:
+  DrainOnManualTimers(CatalogDrainContext& context, const api::MainWindowWeak& weak)
+      : answers(std::make_shared<CatalogAnswerWait>(timers, period)) {
+    context.answers = answers;
+    answers->set_drain([&context, weak] { catalog_drain_tick(weak, context); });
+  }
+  DrainOnManualTimers(const DrainOnManualTimers&) = delete;
+  DrainOnManualTimers& operator=(const DrainOnManualTimers&) = delete;
+
+  bool until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      timers.advance(period);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  bool until_answered() {
+    return until([this] { return !answers->awaiting(); });
+  }
+
+  static constexpr std::chrono::milliseconds period{50};
+  kelvra::testing::ManualTimers timers;
+  std::shared_ptr<CatalogAnswerWait> answers;
+};
+
+// A gathering held until the test opens it; open at the latest when it goes.
+class GatheringGate {
+ public:
+  GatheringGate() = default;
+  GatheringGate(const GatheringGate&) = delete;
+  GatheringGate& operator=(const GatheringGate&) = delete;
+  ~GatheringGate() { open(); }
+
+  void open() {
+    if (opened_) return;
+    opened_ = true;
+    promise_.set_value();
+  }
+  std::shared_future<void> opening() const { return opening_; }
+
+ private:
+  std::promise<void> promise_;
+  std::shared_future<void> opening_ = promise_.get_future().share();
+  bool opened_ = false;
+};
+
 // Answers applied to a window, with settings in a fresh data folder, the
 // process routes of the test's own and threadless followers.
 class CatalogDrain : public ::testing::Test {
@@ -503,19 +553,10 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(catalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
-  kelvra::testing::ManualTimers timers;
-  auto answers = std::make_shared<CatalogAnswerWait>(timers, 50ms);
-  context.answers = answers;
   const api::MainWindowWeak weak(window);
-  answers->set_drain([&] { catalog_drain_tick(weak, context); });
-  // The worker answers on its own thread: drain until it has.
-  const auto drain_until_answered = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (answers->awaiting() && std::chrono::steady_clock::now() < deadline) {
-      timers.advance(50ms);
-      std::this_thread::sleep_for(1ms);
-    }
-  };
+  DrainOnManualTimers drain(context, weak);
+  kelvra::testing::ManualTimers& timers = drain.timers;
+  const std::shared_ptr<CatalogAnswerWait>& answers = drain.answers;
 
   timers.advance(1s);
   EXPECT_EQ(timers.active(), 0u);
@@ -526,7 +567,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   catalog_request_tick(weak, context);
   EXPECT_TRUE(answers->awaiting());
   EXPECT_EQ(timers.active(), 1u);
-  drain_until_answered();
+  drain.until_answered();
   EXPECT_FALSE(answers->awaiting());
   EXPECT_EQ(timers.active(), 0u);
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied"),
@@ -541,7 +582,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 
   context.routes->last_listing_failed = true;
   catalog_request_tick(weak, context);
-  drain_until_answered();
+  drain.until_answered();
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied request=3").size(), 1u);
   EXPECT_EQ(timers.repeating_started(), (std::vector<std::chrono::milliseconds>{50ms, 50ms}));
 
@@ -556,42 +597,18 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 // answer is applied, and the drain goes on until the newest one comes, so
 // that answer is not left waiting for whatever asks next.
 TEST_F(CatalogDrain, AnOlderAnswerLeavesTheNewestRequestAwaited) {
-  using namespace std::chrono_literals;
-  std::promise<void> first_release;
-  std::promise<void> second_release;
-  std::shared_future<void> first_gate = first_release.get_future().share();
-  std::shared_future<void> second_gate = second_release.get_future().share();
+  GatheringGate first;
+  GatheringGate second;
   std::atomic<int> gatherings{0};
-  auto worker = workers::spawn_audio_catalog([&, first_gate, second_gate] {
-    const int gathering = ++gatherings;
-    (gathering == 1 ? first_gate : second_gate).wait();
-    return Result<workers::AudioCatalog>(catalog());
-  });
+  auto worker = workers::spawn_audio_catalog(
+      [&gatherings, first_opening = first.opening(), second_opening = second.opening()] {
+        (++gatherings == 1 ? first_opening : second_opening).wait();
+        return Result<workers::AudioCatalog>(catalog());
+      });
   ASSERT_TRUE(worker.ok());
-  struct Releases {
-    std::promise<void>& first;
-    std::promise<void>& second;
-    bool first_done = false;
-    bool second_done = false;
-    ~Releases() {
-      if (!first_done) first.set_value();
-      if (!second_done) second.set_value();
-    }
-  } releases{first_release, second_release};
   context.catalog = std::move(worker.value());
-  kelvra::testing::ManualTimers timers;
-  auto answers = std::make_shared<CatalogAnswerWait>(timers, 50ms);
-  context.answers = answers;
   const api::MainWindowWeak weak(window);
-  answers->set_drain([&] { catalog_drain_tick(weak, context); });
-  const auto drain_until = [&](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      timers.advance(50ms);
-      std::this_thread::sleep_for(1ms);
-    }
-    return done();
-  };
+  DrainOnManualTimers drain(context, weak);
   const auto applied = [&](std::string_view line) {
     return log.matching(log::Stream::Out, std::string(line)).size() == 1;
   };
@@ -599,17 +616,15 @@ TEST_F(CatalogDrain, AnOlderAnswerLeavesTheNewestRequestAwaited) {
   context.routes->virtual_mic_ready = true;
   context.routes->last_listing_failed = true;
   catalog_request_tick(weak, context);
-  ASSERT_TRUE(drain_until([&] { return gatherings.load() == 1; }));
+  ASSERT_TRUE(drain.until([&] { return gatherings.load() == 1; }));
   catalog_request_tick(weak, context);
-  releases.first_done = true;
-  first_release.set_value();
-  ASSERT_TRUE(drain_until([&] { return applied("KELVRA_CATALOG applied request=1"); }));
-  EXPECT_TRUE(answers->awaiting());
+  first.open();
+  ASSERT_TRUE(drain.until([&] { return applied("KELVRA_CATALOG applied request=1"); }));
+  EXPECT_TRUE(drain.answers->awaiting());
 
-  releases.second_done = true;
-  second_release.set_value();
-  EXPECT_TRUE(drain_until([&] { return applied("KELVRA_CATALOG applied request=2"); }));
-  EXPECT_FALSE(answers->awaiting());
+  second.open();
+  EXPECT_TRUE(drain.until([&] { return applied("KELVRA_CATALOG applied request=2"); }));
+  EXPECT_FALSE(drain.answers->awaiting());
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
