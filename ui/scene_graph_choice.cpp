@@ -19,6 +19,7 @@
 #include "platform/child_process.h"
 #include "platform/own_environment.h"
 #include "platform/running_program.h"
+#include "ui/launch_token_variables.h"
 
 namespace kelvra::ui {
 namespace {
@@ -91,7 +92,7 @@ class LaunchTokensSetAside {
     const char* name;
     std::optional<QByteArray> value;
   };
-  Variable variables_[2] = {{"XDG_ACTIVATION_TOKEN", std::nullopt}, {"DESKTOP_STARTUP_ID", std::nullopt}};
+  Variable variables_[2] = {{activation_token_variable, std::nullopt}, {startup_id_variable, std::nullopt}};
 };
 
 // What a child of this program finds on the display: the platform it

@@ -9,13 +9,12 @@
 #include <utility>
 
 #include "platform/startup_id.h"
+#include "ui/launch_token_variables.h"
 #include "ui/x11_window_activation.h"
 
 namespace kelvra::ui {
 namespace {
 
-constexpr const char* activation_variable = "XDG_ACTIVATION_TOKEN";
-constexpr const char* startup_id_variable = "DESKTOP_STARTUP_ID";
 // What the first start's launcher gave, until the first show uses it. UI
 // thread.
 std::string first_start_token;
@@ -36,9 +35,9 @@ void request_activation(QWindow& window, const std::string& token) {
     window.requestActivate();
     return;
   }
-  qputenv(activation_variable, QByteArray::fromStdString(token));
+  qputenv(activation_token_variable, QByteArray::fromStdString(token));
   window.requestActivate();
-  qunsetenv(activation_variable);
+  qunsetenv(activation_token_variable);
 }
 
 bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
@@ -85,8 +84,8 @@ void put_back_after_the_next_frame(QWindow& window) {
 }  // namespace
 
 void take_the_launch_tokens() {
-  first_start_token = qEnvironmentVariable(activation_variable).toStdString();
-  qunsetenv(activation_variable);
+  first_start_token = qEnvironmentVariable(activation_token_variable).toStdString();
+  qunsetenv(activation_token_variable);
   qunsetenv(startup_id_variable);
 }
 
