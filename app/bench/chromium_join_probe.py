@@ -30,7 +30,9 @@ target = sys.argv[4] if len(sys.argv) > 4 else "system"
 env = dict(os.environ, PULSE_SERVER="unix:" + server_dir + "/native")
 profile = tempfile.mkdtemp(prefix="kelvra-join-profile-")
 page = "file://" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "chromium_join.html")
-subprocess.run(["setsid", "-f", "chromium", "--headless=new", "--no-sandbox", "--use-fake-ui-for-media-stream",
+# Chromium refuses to start as root with its sandbox on; a user keeps it.
+sandbox = ["--no-sandbox"] if hasattr(os, "geteuid") and os.geteuid() == 0 else []
+subprocess.run(["setsid", "-f", "chromium", "--headless=new", *sandbox, "--use-fake-ui-for-media-stream",
                 "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--user-data-dir=" + profile, page],
                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 browser = None

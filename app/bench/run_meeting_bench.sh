@@ -56,7 +56,10 @@ fi
 # before the program starts, for KELVRA_BENCH_LISTEN=system or
 # app:/usr/lib/chromium/chromium.
 start_browser() {
-  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new --no-sandbox --disable-gpu \
+  # Chromium refuses to start as root with its sandbox on; a user keeps it.
+  local sandbox=()
+  [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new "${sandbox[@]}" --disable-gpu \
     --disable-quic --disable-background-networking --disable-component-update --disable-sync \
     --use-fake-ui-for-media-stream --autoplay-policy=no-user-gesture-required --no-first-run \
     --user-data-dir="$scratch/chromium" "file://$root/app/bench/chromium_join.html" </dev/null >/dev/null 2>&1
